@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Installs everything the build, the app and the tests need on Debian 12.
+# Safe to run again: packages already present are skipped, npm ci only runs
+# when a lock file changed since the last install.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+PACKAGES=(
+  # build chain
+  build-essential g++ cmake pkg-config ninja-build git ca-certificates curl
+  clang-format clang-tidy
+  # host libraries
+  libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
+  libayatana-appindicator3-dev libnotify-dev
+  libbrotli-dev brotli libsodium-dev libcurl4-openssl-dev
+  nlohmann-json3-dev libspdlog-dev libfmt-dev googletest libgtest-dev libgmock-dev
+  # demo audio generator
+  libmp3lame-dev ffmpeg
+  # headless desktop session for the app and its tests
+  xvfb xauth dbus dbus-x11 at-spi2-core x11-utils imagemagick
+  pulseaudio pulseaudio-utils libnotify-bin
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-tools
+  fonts-dejavu-core fonts-noto-color-emoji
+  # browser for the front end's end-to-end tests
+  chromium chromium-driver
+  # update signing in tests
+  minisign
+  # front end and stand-in service
+  nodejs npm python3
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+# nodejs/npm may come from elsewhere than Debian (e.g. a preinstalled Node 20): accept it.
+if command -v node >/dev/null && command -v npm >/dev/null; then
+  filtered=()
+  for p in "${missing[@]}"; do [[ "$p" == nodejs || "$p" == npm ]] || filtered+=("$p"); done
+  missing=("${filtered[@]+"${filtered[@]}"}")
+fi
+
+if ((${#missing[@]})); then
+  echo "bootstrap: installing ${#missing[@]} Debian packages: ${missing[*]}"
+  SUDO=""; [[ $(id -u) -ne 0 ]] && SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+else
+  echo "bootstrap: Debian packages already present"
+fi
+
+npm_install() {
+  local dir="$1"
+  [[ -f "$dir/package-lock.json" ]] || return 0
+  local stamp="$dir/node_modules/.bootstrap-stamp"
+  local sum
+  sum=$(sha256sum "$dir/package-lock.json" | cut -d' ' -f1)
+  if [[ -f "$stamp" && "$(cat "$stamp")" == "$sum" ]]; then
+    echo "bootstrap: $dir/node_modules up to date"
+    return 0
+  fi
+  echo "bootstrap: npm ci in $dir"
+  (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+  echo "$sum" >"$stamp"
+}
+
+npm_install web
+npm_install devservice
+echo "bootstrap: done"

@@ -1,0 +1,18 @@
+/// <reference types="vite/client" />
+
+interface ImportMetaEnv {
+  readonly APP_API_BASE: string;
+  readonly APP_SERVICE_ORIGIN: string;
+  readonly APP_SUPPORT_ORIGIN: string;
+  readonly APP_SUPABASE_URL: string;
+  readonly APP_SUPABASE_ANON_KEY: string;
+  readonly APP_BYPASS_AUTH: string;
+  readonly APP_TURNSTILE_SITE_KEY: string;
+  readonly APP_POSTHOG_KEY: string;
+  readonly APP_POSTHOG_HOST: string;
+  readonly APP_SENTRY_DSN: string;
+}
+
+interface ImportMeta {
+  readonly env: ImportMetaEnv;
+}
