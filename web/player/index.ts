@@ -1,0 +1,2 @@
+// Public face of the player room. Placeholders until the playback engine lands.
+export { PlayerProvider } from './PlayerProvider';
