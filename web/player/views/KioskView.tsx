@@ -1,0 +1,3 @@
+export default function KioskView() {
+  return <main className="main-view">Mode kiosque</main>;
+}
