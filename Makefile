@@ -1,0 +1,62 @@
+# Tunevara Desktop — entry points. See README.md.
+SHELL := /bin/bash
+.DEFAULT_GOAL := build
+
+HOST_BUILD ?= build/host
+HOST_BIN   := $(HOST_BUILD)/tunevara
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+JOBS ?= 2
+
+WEB_SOURCES := $(shell find web -path web/node_modules -prune -o -path web/dist -prune -o -path web/e2e -prune \
+                 -type f \( -name '*.ts' -o -name '*.tsx' -o -name '*.css' -o -name '*.html' -o -name '*.json' \) -print 2>/dev/null) \
+               $(shell find web/public -type f 2>/dev/null) web/.env
+
+.PHONY: bootstrap build web host run test bench lint clean devservice audio
+
+# Installs missing Debian packages and npm dependencies (quick when everything is there).
+bootstrap:
+	@bash scripts/bootstrap.sh
+
+web/dist/index.html: $(WEB_SOURCES) web/package-lock.json
+	cd web && npm run build --silent
+	@touch $@
+
+web: web/dist/index.html
+
+$(HOST_BUILD)/CMakeCache.txt:
+	cmake -S host -B $(HOST_BUILD) -G Ninja $(CMAKE_FLAGS)
+
+host: web $(HOST_BUILD)/CMakeCache.txt
+	cmake --build $(HOST_BUILD) -j $(JOBS)
+
+build: bootstrap host
+	@echo "host executable: $(HOST_BIN)"
+
+# Launches the app. Without a display, starts a private Xvfb + PulseAudio null sink first.
+run: build
+	@if [[ -n "$${DISPLAY:-}" ]]; then exec $(HOST_BIN); \
+	else echo "make run: no \$$DISPLAY — starting a private Xvfb display and a PulseAudio null sink for the app"; \
+	  exec scripts/headless.sh --audio -- $(HOST_BIN); fi
+
+test: build
+	@bash scripts/test-all.sh
+
+bench: build
+	@bash scripts/bench-all.sh
+
+lint: bootstrap
+	cd web && npm run --silent lint && npm run --silent typecheck
+	@if [[ -f $(HOST_BUILD)/compile_commands.json ]]; then \
+	  find host/src -name '*.cpp' -o -name '*.hpp' -o -name '*.h' | xargs clang-format --dry-run --Werror; \
+	fi
+
+# The local stand-in for the vendor's service on 127.0.0.1:8787.
+devservice: bootstrap
+	cd devservice && npm start
+
+# Regenerates the demo catalog's audio (committed under web/public/audio).
+audio: bootstrap
+	bash tools/trackgen/regenerate.sh
+
+clean:
+	rm -rf build web/dist web/test-results web/playwright-report
