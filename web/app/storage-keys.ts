@@ -1,0 +1,112 @@
+// Every local-storage key, window event and channel name the front end uses.
+// One place, so that no module spells a key by hand and two stores never collide.
+
+// Settings and onboarding
+export const KEY_SETTINGS = 'tunevara:settings';
+export const KEY_ONBOARDED = 'tunevara:onboarded';
+export const KEY_PLAYER_TOUR_COMPLETED = 'tunevara:player-tour-completed-v1';
+export const KEY_PLAYLIST_TOUR_COMPLETED = 'tunevara:playlist-tour-completed-v1';
+export const KEY_HINT_CREATE = 'tunevara:hint-create';
+export const KEY_HINT_HEART = 'tunevara:hint-heart';
+export const KEY_IOS_INSTALL_PROMPT_DISMISSED = 'tunevara:ios-install-prompt-dismissed-v1';
+
+// Establishment identity, compliance and migration
+export const KEY_AI_DISCLOSURE_ACKNOWLEDGED = 'tunevara:ai-disclosure-acknowledged-v1';
+export const KEY_IDENTITY_PENDING = 'tunevara:identity-pending';
+export const KEY_MIGRATION_VERSION = 'tunevara:migration-version';
+export const KEY_MIGRATION_BANNER_DISMISSED_AT = 'tunevara:migration-banner-dismissed-at';
+
+// Library
+export const KEY_USER_PLAYLISTS = 'tunevara:user-playlists';
+export const KEY_LIKED = 'tunevara:liked';
+export const KEY_LIKED_PLAYLISTS = 'tunevara:liked-playlists';
+export const KEY_BUSINESS = 'tunevara:business';
+export const KEY_RECENT_SEARCHES = 'tunevara:recent-searches';
+export const KEY_BANNED = 'tunevara:banned';
+
+// Player
+export const KEY_PLAYER = 'tunevara:player';
+export const KEY_UI = 'tunevara:ui';
+export const KEY_HISTORY = 'tunevara:history';
+export const KEY_AUDIO_SINK_ID = 'tunevara:audio-sink-id';
+
+// Programming
+export const KEY_SCHEDULE = 'tunevara:schedule-v1';
+export const KEY_LOCAL_ZONES = 'tunevara:local-zones';
+export const KEY_CURRENT_ZONE_ID = 'tunevara:current-zone-id';
+
+// Device identity
+export const KEY_DEVICE_SEED = 'tunevara:device-seed-v1';
+export const KEY_DEVICE_FINGERPRINT = 'tunevara:device-fingerprint';
+
+// Employee mode
+export const KEY_EMPLOYEE_PIN_HASH = 'tunevara:employee-pin-hash';
+export const KEY_EMPLOYEE_ATTEMPTS = 'tunevara:employee-attempts';
+export const KEY_EMPLOYEE_COOLDOWN_UNTIL = 'tunevara:employee-cooldown-until';
+
+// Equaliser
+export const KEY_EQ_PRESET = 'tunevara:eq-preset';
+export const KEY_EQ_BANDS = 'tunevara:eq-bands';
+
+// Support chat
+export const KEY_SAV_CONVERSATIONS = 'tunevara:sav-conversations';
+export const KEY_SAV_SESSION_ID = 'tunevara_sav_session_id';
+/** Bearer token the support page reads; the front end never writes it. */
+export const KEY_JWT = 'tunevara_jwt';
+
+export const STORAGE_KEYS = {
+  settings: KEY_SETTINGS,
+  onboarded: KEY_ONBOARDED,
+  playerTourCompleted: KEY_PLAYER_TOUR_COMPLETED,
+  playlistTourCompleted: KEY_PLAYLIST_TOUR_COMPLETED,
+  hintCreate: KEY_HINT_CREATE,
+  hintHeart: KEY_HINT_HEART,
+  iosInstallPromptDismissed: KEY_IOS_INSTALL_PROMPT_DISMISSED,
+  aiDisclosureAcknowledged: KEY_AI_DISCLOSURE_ACKNOWLEDGED,
+  identityPending: KEY_IDENTITY_PENDING,
+  migrationVersion: KEY_MIGRATION_VERSION,
+  migrationBannerDismissedAt: KEY_MIGRATION_BANNER_DISMISSED_AT,
+  userPlaylists: KEY_USER_PLAYLISTS,
+  liked: KEY_LIKED,
+  likedPlaylists: KEY_LIKED_PLAYLISTS,
+  business: KEY_BUSINESS,
+  recentSearches: KEY_RECENT_SEARCHES,
+  banned: KEY_BANNED,
+  player: KEY_PLAYER,
+  ui: KEY_UI,
+  history: KEY_HISTORY,
+  audioSinkId: KEY_AUDIO_SINK_ID,
+  schedule: KEY_SCHEDULE,
+  localZones: KEY_LOCAL_ZONES,
+  currentZoneId: KEY_CURRENT_ZONE_ID,
+  deviceSeed: KEY_DEVICE_SEED,
+  deviceFingerprint: KEY_DEVICE_FINGERPRINT,
+  employeePinHash: KEY_EMPLOYEE_PIN_HASH,
+  employeeAttempts: KEY_EMPLOYEE_ATTEMPTS,
+  employeeCooldownUntil: KEY_EMPLOYEE_COOLDOWN_UNTIL,
+  eqPreset: KEY_EQ_PRESET,
+  eqBands: KEY_EQ_BANDS,
+  savConversations: KEY_SAV_CONVERSATIONS,
+  savSessionId: KEY_SAV_SESSION_ID,
+  jwt: KEY_JWT,
+} as const;
+
+export type StorageKey = (typeof STORAGE_KEYS)[keyof typeof STORAGE_KEYS];
+
+// Same-page change events (window events) and channels owned by the stores.
+export const EVENT_USER_PLAYLISTS_CHANGED = 'tunevara:user-playlists-changed';
+export const EVENT_SCHEDULE_CHANGED = 'tunevara:schedule-changed';
+/** Detail: `{ trackId, action }` — a like to mirror to the service. */
+export const EVENT_LIKE_SYNC = 'tunevara:like-sync';
+export const EVENT_TRAY_TOGGLE_PLAYBACK = 'tunevara:tray-toggle-playback';
+export const EVENT_AUTORESUME_BOOT = 'tunevara:autoresume-boot';
+/** Broadcast channel of the interface store. */
+export const CHANNEL_UI = 'tunevara:ui';
+
+export const WINDOW_EVENTS = {
+  userPlaylistsChanged: EVENT_USER_PLAYLISTS_CHANGED,
+  scheduleChanged: EVENT_SCHEDULE_CHANGED,
+  likeSync: EVENT_LIKE_SYNC,
+  trayTogglePlayback: EVENT_TRAY_TOGGLE_PLAYBACK,
+  autoresumeBoot: EVENT_AUTORESUME_BOOT,
+} as const;
