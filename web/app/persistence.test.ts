@@ -17,7 +17,7 @@ interface Counter {
 }
 
 let storeSeq = 0;
-function counterStore(stored?: string, extra: Partial<Parameters<typeof createPersistedStore>[0]> = {}) {
+function counterStore(stored?: string, extra: { crossWindow?: boolean } = {}) {
   const key = `tunevara:test-${++storeSeq}`;
   if (stored !== undefined) localStorage.setItem(key, stored);
   const store = createPersistedStore<Counter, Pick<Counter, 'count' | 'label'>>(

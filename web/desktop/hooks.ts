@@ -1,0 +1,241 @@
+// The desktop hooks: host events relayed to the page, start at login, updates.
+// Each does nothing when the page does not run in the desktop host.
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { toast } from 'sonner';
+import { EVENT_AUTORESUME_BOOT, EVENT_TRAY_TOGGLE_PLAYBACK } from '@/app/storage-keys';
+import { isDesktopHost, listen, type UnlistenFn } from './bridge';
+import { autostart, checkUpdate, loadStore, relaunch } from './commands';
+import { recordStartupFact } from './startup-facts';
+
+export const HOST_EVENTS = {
+  trayPlayPause: 'tray-play-pause',
+  autoresumeOnBoot: 'audio:autoresume-on-boot',
+  firstEnableToast: 'autostart:first-enable-toast',
+  crashLoopDetected: 'app:crash-loop-detected',
+} as const;
+
+export const FIRST_UPDATE_CHECK_MS = 30_000;
+export const UPDATE_CHECK_PERIOD_MS = 14_400_000;
+export const FIRST_ENABLE_TOAST_MS = 8_000;
+
+const FIRST_ENABLE_TEXT = {
+  fr: { text: 'Tunevara démarrera avec votre PC. Modifiable dans Réglages → Démarrage.', button: 'Compris' },
+  en: { text: 'Tunevara will start with your PC. Change this in Settings → Startup.', button: 'Got it' },
+} as const;
+
+export function firstEnableTexts(language: string | undefined) {
+  return (language ?? '').toLowerCase().startsWith('fr') ? FIRST_ENABLE_TEXT.fr : FIRST_ENABLE_TEXT.en;
+}
+
+function errorText(error: unknown): string {
+  if (error instanceof Error) return error.message;
+  return String(error);
+}
+
+/** Registers host listeners; removes those whose registration completed on unmount. */
+function useHostListeners(pairs: [string, () => void][], enabled: boolean) {
+  const latest = useRef(pairs);
+  useEffect(() => {
+    latest.current = pairs;
+  });
+  useEffect(() => {
+    if (!enabled) return;
+    let gone = false;
+    const unlisteners: UnlistenFn[] = [];
+    latest.current.forEach(([event], index) => {
+      listen(event, () => latest.current[index]?.[1]())
+        .then((off) => {
+          if (gone) off();
+          else unlisteners.push(off);
+        })
+        .catch((error) => console.warn(`[Desktop IPC] listen ${event} failed:`, error));
+    });
+    return () => {
+      gone = true;
+      for (const off of unlisteners.splice(0)) off();
+    };
+  }, [enabled]);
+}
+
+/** Tray play/pause, login start and crash loop. */
+export function useHostEvents(): void {
+  const enabled = isDesktopHost();
+  useHostListeners(
+    [
+      [HOST_EVENTS.trayPlayPause, () => window.dispatchEvent(new Event(EVENT_TRAY_TOGGLE_PLAYBACK))],
+      [
+        HOST_EVENTS.autoresumeOnBoot,
+        () => {
+          recordStartupFact('autostartLaunch');
+          console.info('[Desktop IPC] autostart launch: dispatching auto-resume on boot to the player');
+          window.dispatchEvent(new Event(EVENT_AUTORESUME_BOOT));
+        },
+      ],
+      [
+        HOST_EVENTS.crashLoopDetected,
+        () => {
+          recordStartupFact('crashLoop');
+          console.error('[Desktop IPC] crash loop detected at start-up: start at login was disabled');
+        },
+      ],
+    ],
+    enabled,
+  );
+}
+
+export interface AutostartState {
+  enabled: boolean | null;
+  busy: boolean;
+  error: string | null;
+  toggle: (wish: boolean) => Promise<void>;
+}
+
+export interface AutostartOptions {
+  /** Production service origin for the tracking post. */
+  serviceOrigin?: string;
+}
+
+/** Start at login: state, first-enable toast, and a toggle. */
+export function useAutostart(options: AutostartOptions = {}): AutostartState {
+  const enabledHost = isDesktopHost();
+  const [enabled, setEnabled] = useState<boolean | null>(null);
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const serviceOrigin = options.serviceOrigin ?? import.meta.env.APP_SERVICE_ORIGIN;
+
+  useEffect(() => {
+    if (!enabledHost) return;
+    let alive = true;
+    autostart
+      .isEnabled()
+      .then((on) => alive && setEnabled(on))
+      .catch((e) => alive && setError(`Failed to read autostart state: ${errorText(e)}`));
+    return () => {
+      alive = false;
+    };
+  }, [enabledHost]);
+
+  useHostListeners(
+    [
+      [
+        HOST_EVENTS.firstEnableToast,
+        () => {
+          recordStartupFact('firstRun');
+          const t = firstEnableTexts(typeof navigator !== 'undefined' ? navigator.language : undefined);
+          toast.info(t.text, {
+            duration: FIRST_ENABLE_TOAST_MS,
+            action: { label: t.button, onClick: () => {} },
+          });
+        },
+      ],
+    ],
+    enabledHost,
+  );
+
+  const toggle = useCallback(
+    async (wish: boolean) => {
+      if (!isDesktopHost()) return;
+      setBusy(true);
+      setError(null);
+      try {
+        const store = await loadStore('settings.json');
+        try {
+          if (wish) await autostart.enable();
+          else await autostart.disable();
+          await store.set('autostart_enabled', wish);
+          await store.save();
+        } finally {
+          store.close().catch(() => {});
+        }
+        setEnabled(wish);
+        if (serviceOrigin) {
+          fetch(`${serviceOrigin.replace(/\/+$/, '')}/api/tracking/events`, {
+            method: 'POST',
+            headers: { 'Content-Type': 'application/json' },
+            body: JSON.stringify({
+              event_type: wish ? 'autostart_enabled' : 'autostart_disabled',
+              payload: { source: 'desktop-settings' },
+            }),
+            keepalive: true,
+          }).catch(() => {});
+        }
+      } catch (e) {
+        setError(`Failed to toggle autostart: ${errorText(e)}`);
+        setEnabled(!wish);
+      } finally {
+        setBusy(false);
+      }
+    },
+    [serviceOrigin],
+  );
+
+  return { enabled, busy, error, toggle };
+}
+
+export type UpdateStatus = 'idle' | 'checking' | 'upToDate' | 'available' | 'installing' | 'ready' | 'error';
+
+export interface AutoUpdateState {
+  status: UpdateStatus;
+  error: string | null;
+  version: string | null;
+  checkNow: () => Promise<void>;
+  relaunch: () => Promise<void>;
+}
+
+/** Checks for updates 30 s after mount, then every 4 hours; installs without asking. */
+export function useAutoUpdate(): AutoUpdateState {
+  const enabledHost = isDesktopHost();
+  const [status, setStatus] = useState<UpdateStatus>('idle');
+  const [error, setError] = useState<string | null>(null);
+  const [version, setVersion] = useState<string | null>(null);
+  const running = useRef(false);
+  const alive = useRef(true);
+
+  const checkNow = useCallback(async () => {
+    if (!isDesktopHost() || running.current) return;
+    running.current = true;
+    const set = <T,>(fn: (v: T) => void, v: T) => alive.current && fn(v);
+    try {
+      set(setStatus, 'checking' as UpdateStatus);
+      const update = await checkUpdate();
+      if (!update || !update.available) {
+        set(setStatus, 'upToDate' as UpdateStatus);
+        return;
+      }
+      set(setVersion, update.version ?? null);
+      set(setStatus, 'available' as UpdateStatus);
+      set(setStatus, 'installing' as UpdateStatus);
+      await update.downloadAndInstall();
+      set(setStatus, 'ready' as UpdateStatus);
+    } catch (e) {
+      const text = errorText(e);
+      console.error('[useAutoUpdate] update failed:', text);
+      set(setError, text as string | null);
+      set(setStatus, 'error' as UpdateStatus);
+    } finally {
+      running.current = false;
+    }
+  }, []);
+
+  useEffect(() => {
+    alive.current = true;
+    if (!enabledHost) return;
+    let interval: ReturnType<typeof setInterval> | null = null;
+    const first = setTimeout(() => {
+      void checkNow();
+      interval = setInterval(() => void checkNow(), UPDATE_CHECK_PERIOD_MS);
+    }, FIRST_UPDATE_CHECK_MS);
+    return () => {
+      alive.current = false;
+      clearTimeout(first);
+      if (interval !== null) clearInterval(interval);
+    };
+  }, [enabledHost, checkNow]);
+
+  const doRelaunch = useCallback(async () => {
+    if (!isDesktopHost()) return;
+    await relaunch();
+  }, []);
+
+  return { status, error, version, checkNow, relaunch: doRelaunch };
+}

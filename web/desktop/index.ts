@@ -1,0 +1,48 @@
+// Public face of the desktop bridge.
+export {
+  isDesktopHost,
+  isDesktopLocation,
+  computeDesktopLocation,
+  invoke,
+  listen,
+  unlisten,
+  transformCallback,
+  BridgeUnavailableError,
+  HOST_ORIGIN,
+  type HostEvent,
+  type HostInternals,
+  type DesktopMetadata,
+  type UnlistenFn,
+} from './bridge';
+export {
+  getAppVersion,
+  clearBootCrashes,
+  isSafeMode,
+  quitApp,
+  autostart,
+  loadStore,
+  HostStore,
+  checkUpdate,
+  Update,
+  relaunch,
+  closeResource,
+  isNotificationPermissionGranted,
+  requestNotificationPermission,
+  type DownloadEvent,
+  type StoreOptions,
+} from './commands';
+export { desktopBootstrap, BOOT_CRASH_CLEAR_DELAY_MS } from './bootstrap';
+export {
+  useAutostart,
+  useAutoUpdate,
+  useHostEvents,
+  firstEnableTexts,
+  HOST_EVENTS,
+  FIRST_UPDATE_CHECK_MS,
+  UPDATE_CHECK_PERIOD_MS,
+  type UpdateStatus,
+  type AutostartState,
+  type AutoUpdateState,
+} from './hooks';
+export { DesktopHooks } from './DesktopHooks';
+export { getStartupFacts, subscribeStartupFacts, type StartupFacts } from './startup-facts';
