@@ -11,6 +11,8 @@ interface ImportMetaEnv {
   readonly APP_POSTHOG_KEY: string;
   readonly APP_POSTHOG_HOST: string;
   readonly APP_SENTRY_DSN: string;
+  /** Host-name suffix of preview deployments, treated like a development host. */
+  readonly APP_PREVIEW_HOST_SUFFIX: string;
 }
 
 interface ImportMeta {

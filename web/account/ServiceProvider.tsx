@@ -1,8 +1,11 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
-import { useState, type ReactNode } from 'react';
+import { QueryClientProvider, type QueryClient } from '@tanstack/react-query';
+import type { ReactNode } from 'react';
+import { getQueryClient } from './query';
 
-// Procedure client and query cache for the vendor's service.
-export function ServiceProvider({ children }: { children: ReactNode }) {
-  const [client] = useState(() => new QueryClient());
-  return <QueryClientProvider client={client}>{children}</QueryClientProvider>;
+/**
+ * Procedure client and query cache for the vendor's service. Mounted inside the
+ * authentication provider, whose session supplies the bearer token of each batch.
+ */
+export function ServiceProvider({ children, client }: { children: ReactNode; client?: QueryClient }) {
+  return <QueryClientProvider client={client ?? getQueryClient()}>{children}</QueryClientProvider>;
 }
