@@ -1,0 +1,153 @@
+import {
+  advance,
+  capPlaylist,
+  formatTime,
+  isEarlySkip,
+  moveItem,
+  peekNext,
+  PLAYLIST_CAP,
+  previousAction,
+  type RuleState,
+  type SmartContext,
+} from './rules';
+import { byId, fixtureTracks, type FixtureTrack } from '../testing/fixtureTracks';
+
+const T = byId;
+const base = (over: Partial<RuleState<FixtureTrack>> = {}): RuleState<FixtureTrack> => ({
+  currentTrack: T(1),
+  playlist: [T(1), T(2), T(3)],
+  index: 0,
+  queue: [],
+  mode: 'sequential',
+  repeat: 'off',
+  serverPick: null,
+  ...over,
+});
+const ctx = (over: Partial<SmartContext<FixtureTrack>> = {}): SmartContext<FixtureTrack> => ({
+  history: [],
+  catalog: fixtureTracks,
+  businessType: 'restaurant',
+  timeOfDay: 'lunch',
+  random: () => 0.5,
+  ...over,
+});
+const ids = (l: FixtureTrack[]) => l.map((t) => t.id);
+
+describe('peekNext', () => {
+  it.each<[string, Partial<RuleState<FixtureTrack>>, number | null]>([
+    ['repeat one wins over everything', { repeat: 'one', queue: [T(9)] }, null],
+    ['the queue head comes first', { queue: [T(9), T(8)] }, 9],
+    ['shuffle never names a next track', { mode: 'shuffle' }, null],
+    ['the next entry of the list', { index: 1 }, 3],
+    ['end of list, repeat off', { index: 2 }, null],
+    ['end of list, repeat all', { index: 2, repeat: 'all' }, 1],
+    ['smart at the end: the server pick', { index: 2, mode: 'smart', serverPick: T(7) }, 7],
+    ['smart inside the list: the next entry', { index: 0, mode: 'smart', serverPick: T(7) }, 2],
+  ])('%s', (_l, over, expected) => {
+    expect(peekNext(base(over), ctx())?.id ?? null).toBe(expected);
+  });
+
+  it('smart at the end picks a catalog track outside the list, without exploring', () => {
+    const s = base({ index: 2, currentTrack: T(3), mode: 'smart' });
+    const picks = new Set<number>();
+    for (let r = 0; r < 1; r += 0.02) picks.add(peekNext(s, ctx({ random: () => r }))!.id);
+    expect(picks.size).toBe(1);
+    expect([1, 2, 3]).not.toContain([...picks][0]);
+  });
+
+  it('smart with the whole catalog in the list has nothing to pick', () => {
+    const s = base({ playlist: fixtureTracks, index: 10, currentTrack: T(11), mode: 'smart' });
+    expect(peekNext(s, ctx())).toBeNull();
+    expect(advance(s, ctx())).toEqual({ kind: 'stop' });
+  });
+});
+
+describe('advance', () => {
+  it('inserts the queue head right after the current entry; the old next stays next', () => {
+    const r = advance(base({ queue: [T(9), T(8)] }), ctx());
+    expect(r).toMatchObject({ kind: 'go', index: 1 });
+    if (r.kind !== 'go') return;
+    expect(ids(r.playlist)).toEqual([1, 9, 2, 3]);
+    expect(ids(r.queue)).toEqual([8]);
+  });
+
+  it('in shuffle with two tracks always changes track', () => {
+    for (let x = 0; x < 1; x += 0.05) {
+      const r = advance(base({ mode: 'shuffle', playlist: [T(1), T(2)], index: 0 }), ctx({ random: () => x }));
+      expect(r).toMatchObject({ kind: 'go', index: 1 });
+    }
+  });
+
+  it.each<[string, Partial<RuleState<FixtureTrack>>, number | 'stop']>([
+    ['steps to the next entry', { index: 0 }, 1],
+    ['stops at the end without repeat', { index: 2 }, 'stop'],
+    ['wraps under repeat all', { index: 2, repeat: 'all' }, 0],
+    ['shuffle of one entry follows the list rules', { mode: 'shuffle', playlist: [T(1)] }, 'stop'],
+  ])('%s', (_l, over, expected) => {
+    const r = advance(base(over), ctx());
+    expect(r.kind === 'go' ? r.index : 'stop').toBe(expected);
+  });
+
+  it('smart at the end consumes the server pick, or appends the track that was faded in', () => {
+    const withServer = advance(base({ index: 2, mode: 'smart', serverPick: T(7) }), ctx());
+    expect(withServer).toMatchObject({ kind: 'go', index: 3, serverPick: null });
+    if (withServer.kind === 'go') expect(ids(withServer.playlist)).toEqual([1, 2, 3, 7]);
+    // The explorer would pick something else (random 0.01 explores), but the faded-in pick is kept.
+    const s = base({ index: 2, currentTrack: T(3), mode: 'smart' });
+    const r = advance(s, ctx({ random: () => 0.01 }), T(10));
+    expect(r.kind === 'go' && r.playlist.at(-1)!.id).toBe(10);
+  });
+
+  it('keeps the stored list bounded in an all-day smart run', () => {
+    let s = base({ mode: 'smart', playlist: [T(1)], index: 0, currentTrack: T(1) });
+    const cat = Array.from({ length: 2000 }, (_, i) => ({ ...T(1 + (i % 11)), id: 100 + i }));
+    for (let n = 0; n < 1000; n++) {
+      const r = advance(s, ctx({ catalog: cat, random: () => 0.5 }));
+      if (r.kind !== 'go') throw new Error('stopped');
+      s = { ...s, playlist: r.playlist, index: r.index, currentTrack: r.playlist[r.index] };
+    }
+    expect(s.playlist.length).toBeLessThanOrEqual(PLAYLIST_CAP);
+    expect(s.playlist[s.index]).toBe(s.currentTrack);
+  });
+});
+
+describe('small rules', () => {
+  it('capPlaylist drops only entries well before the current one', () => {
+    const list = Array.from({ length: PLAYLIST_CAP + 10 }, (_, i) => i);
+    expect(capPlaylist(list, 5)).toEqual({ list, index: 5 }); // nothing old enough to drop
+    const r = capPlaylist(list, 200);
+    expect(r.list.length).toBe(PLAYLIST_CAP);
+    expect(r.list[r.index]).toBe(200);
+  });
+
+  it.each([
+    [2.9, 0, 'none'],
+    [3.1, 0, 'restart'],
+    [2.9, 2, 'back'],
+  ] as const)('previous at %s s on index %i: %s', (pos, index, expected) => {
+    expect(previousAction(pos, index)).toBe(expected);
+  });
+
+  it.each([
+    [79.9, 100, true],
+    [80, 100, false],
+    [10, 0, false],
+  ])('a skip at %s of %s is early: %s', (p, d, expected) => {
+    expect(isEarlySkip(p, d)).toBe(expected);
+  });
+
+  it.each([
+    [65.9, '1:05'],
+    [0, '0:00'],
+    [Number.NaN, '0:00'],
+    [600, '10:00'],
+  ])('formats %s as %s', (s, text) => {
+    expect(formatTime(s)).toBe(text);
+  });
+
+  it('moves a queue entry from one index to another', () => {
+    expect(moveItem(['a', 'b', 'c'], 0, 2)).toEqual(['b', 'c', 'a']);
+    expect(moveItem(['a', 'b', 'c'], 2, 0)).toEqual(['c', 'a', 'b']);
+    expect(moveItem(['a'], 0, 3)).toEqual(['a']);
+  });
+});
