@@ -1,0 +1,368 @@
+#include "lib/services.hpp"
+
+#include <thread>
+
+#include "lib/boot_crash.hpp"
+#include "lib/identity.hpp"
+#include "lib/logging.hpp"
+#include "lib/startup.hpp"
+#include "lib/window_state.hpp"
+
+namespace tv {
+
+using nlohmann::json;
+
+std::uint64_t seconds_since_epoch(std::chrono::system_clock::time_point t) {
+  const auto secs = std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
+  return secs < 0 ? 0 : static_cast<std::uint64_t>(secs);
+}
+
+Host::Host(Platform& platform, HttpClient& http, HostOptions options)
+    : platform_(platform),
+      options_(std::move(options)),
+      bridge_(default_allowed_origins(std::string(identity::kLocalOrigin), options_.vendor_domain)),
+      events_([this](const std::string& script) {
+        if (Window* w = platform_.window(std::string(identity::kMainWindow))) w->eval(script);
+      }),
+      stores_(platform),
+      updater_(platform, http,
+               UpdaterConfig{options_.update_endpoint, std::string(identity::kVersion), "linux", "x86_64",
+                             options_.updater_pubkey, options_.test_mode}) {}
+
+std::optional<std::filesystem::path> Host::boot_crash_file() { return boot_crash::file_in(platform_.roaming_dir()); }
+
+std::filesystem::path Host::window_state_file() { return platform_.config_dir() / window_state::kFileName; }
+
+bool Host::boot_crash_bookkeeping() {
+  const auto file = boot_crash_file();
+  const auto now = seconds_since_epoch(platform_.now());
+  const bool verdict = boot_crash::crash_loop_test(file, now);
+  boot_crash::record_launch(file, now);
+  return verdict;
+}
+
+void Host::start_cleanup_thread() {
+  auto file = boot_crash_file();
+  std::thread([file] {
+    std::this_thread::sleep_for(std::chrono::seconds(boot_crash::kStableUptimeSecs));
+    if (!file) return;
+    boot_crash::clear(file);
+    logging::info("{}", boot_crash::kClearedLine);
+  }).detach();
+}
+
+void Host::run_startup_step(bool crash_loop) {
+  StartupContext ctx{platform_, stores_, events_, [this] { start_cleanup_thread(); }};
+  settings_ = tv::run_startup_step(ctx, options_.args, crash_loop);
+}
+
+void Host::on_second_instance() {
+  if (Window* w = platform_.window(std::string(identity::kMainWindow))) {
+    w->show();
+    w->set_focus();
+  }
+}
+
+void Host::on_close_requested(Window& window) { window.hide(); }
+
+void Host::on_page_started() { events_.page_reset(); }
+
+void Host::on_exit() {
+  if (Window* w = platform_.window(std::string(identity::kMainWindow))) {
+    window_state::save(window_state_file(), w->label(), w->state());
+  }
+  if (settings_) settings_->save();
+}
+
+void Host::send_to_callback(std::uint64_t callback, const json& message) {
+  if (Window* w = platform_.window(std::string(identity::kMainWindow))) {
+    w->eval(EventHub::callback_script(callback, message));
+  }
+}
+
+void Host::register_commands() {
+  register_host_commands();
+  register_store_commands();
+  register_window_commands();
+  register_service_commands();
+  register_updater_commands();
+}
+
+void Host::register_host_commands() {
+  bridge_.add("get_app_version", [](const json&) { return json(identity::kVersion); });
+  bridge_.add("clear_boot_crashes", [this](const json&) {
+    boot_crash::clear(boot_crash_file());
+    return json();
+  });
+  bridge_.add("is_safe_mode", [this](const json&) {
+    return json(boot_crash::crash_loop_test(boot_crash_file(), seconds_since_epoch(platform_.now())));
+  });
+  bridge_.add("quit_app", [this](const json&) {
+    platform_.request_exit(0);
+    return json();
+  });
+}
+
+void Host::register_store_commands() {
+  const auto store_of = [this](const json& args) {
+    auto store = resources_.get<Store>(static_cast<std::uint32_t>(arg_u64(args, "rid")));
+    if (!store) throw CommandError("Magasin introuvable (rid invalide)");
+    return store;
+  };
+  const auto key_of = [](const json& args) { return arg_string(args, "key"); };
+  bridge_.add("plugin:store|load", [this](const json& args) {
+    const auto path = arg_string(args, "path");
+    try {
+      auto store = stores_.load(path, args.value("options", json::object()));
+      return json(resources_.add(store));
+    } catch (const std::invalid_argument& e) {
+      throw CommandError(e.what());
+    }
+  });
+  bridge_.add("plugin:store|get_store", [this](const json& args) {
+    try {
+      auto store = stores_.find(arg_string(args, "path"));
+      return store ? json(resources_.add(store)) : json();
+    } catch (const std::invalid_argument& e) {
+      throw CommandError(e.what());
+    }
+  });
+  bridge_.add("plugin:store|set", [=](const json& args) {
+    store_of(args)->set(key_of(args), args.value("value", json()));
+    return json();
+  });
+  bridge_.add("plugin:store|get", [=](const json& args) {
+    const auto v = store_of(args)->get(key_of(args));
+    return json::array({v ? *v : json(), v.has_value()});
+  });
+  bridge_.add("plugin:store|has", [=](const json& args) { return json(store_of(args)->has(key_of(args))); });
+  bridge_.add("plugin:store|delete", [=](const json& args) { return json(store_of(args)->erase(key_of(args))); });
+  bridge_.add("plugin:store|clear", [=](const json& args) {
+    store_of(args)->clear();
+    return json();
+  });
+  bridge_.add("plugin:store|reset", [=](const json& args) {
+    store_of(args)->reset();
+    return json();
+  });
+  bridge_.add("plugin:store|keys", [=](const json& args) { return store_of(args)->keys(); });
+  bridge_.add("plugin:store|values", [=](const json& args) { return store_of(args)->values(); });
+  bridge_.add("plugin:store|entries", [=](const json& args) { return store_of(args)->entries(); });
+  bridge_.add("plugin:store|length", [=](const json& args) { return json(store_of(args)->length()); });
+  bridge_.add("plugin:store|reload", [=](const json& args) {
+    store_of(args)->reload();
+    return json();
+  });
+  bridge_.add("plugin:store|save", [=](const json& args) {
+    if (!store_of(args)->save()) throw CommandError("Enregistrement du magasin impossible");
+    return json();
+  });
+  bridge_.add("plugin:resources|close", [this](const json& args) {
+    resources_.close(static_cast<std::uint32_t>(arg_u64(args, "rid")));
+    return json();
+  });
+}
+
+Window* Host::window_arg(const json& args) {
+  const std::string label = args.contains("label") && args["label"].is_string() ? args["label"].get<std::string>()
+                                                                               : std::string(identity::kMainWindow);
+  Window* w = platform_.window(label);
+  if (!w) throw CommandError("Fenêtre introuvable : " + label);
+  return w;
+}
+
+void Host::register_window_commands() {
+  const auto action = [this](const char* name, bool (Window::*fn)()) {
+    bridge_.add(std::string("plugin:window|") + name, [this, fn](const json& args) {
+      Window* w = window_arg(args);
+      (w->*fn)();
+      return json();
+    });
+  };
+  action("show", &Window::show);
+  action("hide", &Window::hide);
+  action("set_focus", &Window::set_focus);
+  action("minimize", &Window::minimize);
+  action("maximize", &Window::maximize);
+  action("unmaximize", &Window::unmaximize);
+  action("start_dragging", &Window::start_dragging);
+  // A close request from the page follows the window-event rule: the window hides.
+  bridge_.add("plugin:window|close", [this](const json& args) {
+    on_close_requested(*window_arg(args));
+    return json();
+  });
+  bridge_.add("plugin:window|toggle_maximize", [this](const json& args) {
+    Window* w = window_arg(args);
+    w->state().maximized ? w->unmaximize() : w->maximize();
+    return json();
+  });
+  bridge_.add("plugin:window|is_visible", [this](const json& args) {
+    return json(window_arg(args)->is_visible().value_or(false));
+  });
+  bridge_.add("plugin:window|is_fullscreen", [this](const json& args) { return json(window_arg(args)->state().fullscreen); });
+  bridge_.add("plugin:window|is_maximized", [this](const json& args) { return json(window_arg(args)->state().maximized); });
+  bridge_.add("plugin:window|inner_size", [this](const json& args) {
+    const auto s = window_arg(args)->state();
+    const double scale = window_arg(args)->scale_factor();
+    return json{{"width", static_cast<int>(s.width * scale)}, {"height", static_cast<int>(s.height * scale)}};
+  });
+  bridge_.add("plugin:window|scale_factor", [this](const json& args) { return json(window_arg(args)->scale_factor()); });
+
+  bridge_.add("plugin:window-state|save_window_state", [this](const json&) {
+    Window* w = platform_.window(std::string(identity::kMainWindow));
+    if (!w || !window_state::save(window_state_file(), w->label(), w->state())) {
+      throw CommandError("Enregistrement de la position de la fenêtre impossible");
+    }
+    return json();
+  });
+  bridge_.add("plugin:window-state|restore_state", [this](const json& args) {
+    window_state::restore(*window_arg(args), window_state_file());
+    return json();
+  });
+  bridge_.add("plugin:window-state|filename", [](const json&) { return json(window_state::kFileName); });
+}
+
+void Host::register_service_commands() {
+  // Start at login.
+  bridge_.add("plugin:autostart|enable", [this](const json&) {
+    if (!platform_.autostart().enable()) throw CommandError("Activation du démarrage automatique impossible");
+    return json();
+  });
+  bridge_.add("plugin:autostart|disable", [this](const json&) {
+    if (!platform_.autostart().disable()) throw CommandError("Désactivation du démarrage automatique impossible");
+    return json();
+  });
+  bridge_.add("plugin:autostart|is_enabled", [this](const json&) {
+    const auto v = platform_.autostart().is_enabled();
+    if (!v) throw CommandError("État du démarrage automatique illisible");
+    return json(*v);
+  });
+
+  // Opener: only web and mail addresses reach the default browser.
+  bridge_.add("plugin:opener|open_url", [this](const json& args) {
+    const auto url = arg_string(args, "url");
+    const auto colon = url.find(':');
+    std::string scheme = colon == std::string::npos ? "" : url.substr(0, colon);
+    for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool web = (scheme == "http" || scheme == "https") && url.compare(colon, 3, "://") == 0;
+    if (!web && scheme != "mailto") throw CommandError("Adresse refusée : seules les adresses http, https et mailto s'ouvrent");
+    if (!platform_.open_url(url)) throw CommandError("Ouverture de l'adresse impossible");
+    return json();
+  });
+
+  // Notifications.
+  bridge_.add("plugin:notification|is_permission_granted",
+              [this](const json&) { return json(platform_.notifications_available()); });
+  bridge_.add("plugin:notification|request_permission", [this](const json&) {
+    return json(platform_.notifications_available() ? "granted" : "denied");
+  });
+  bridge_.add("plugin:notification|permission_state", [this](const json&) {
+    return json(platform_.notifications_available() ? "granted" : "denied");
+  });
+  bridge_.add("plugin:notification|notify", [this](const json& args) {
+    const json& opts = args.contains("options") && args["options"].is_object() ? args["options"] : args;
+    const std::string title = opts.contains("title") && opts["title"].is_string() ? opts["title"].get<std::string>()
+                                                                                 : std::string(identity::kProductName);
+    const std::string body = opts.contains("body") && opts["body"].is_string() ? opts["body"].get<std::string>() : "";
+    platform_.notify(title, body);
+    return json();
+  });
+
+  // Operating-system facts.
+  bridge_.add("plugin:os|platform", [this](const json&) { return json(platform_.os_facts().platform); });
+  bridge_.add("plugin:os|version", [this](const json&) { return json(platform_.os_facts().version); });
+  bridge_.add("plugin:os|locale", [this](const json&) { return json(platform_.os_facts().locale); });
+  bridge_.add("plugin:os|arch", [](const json&) { return json("x86_64"); });
+  bridge_.add("plugin:os|family", [](const json&) { return json("unix"); });
+  bridge_.add("plugin:os|os_type", [](const json&) { return json("linux"); });
+
+  // Process.
+  bridge_.add("plugin:process|exit", [this](const json& args) {
+    int code = 0;
+    if (args.contains("code") && args["code"].is_number_integer()) code = args["code"].get<int>();
+    platform_.request_exit(code);
+    return json();
+  });
+  bridge_.add("plugin:process|restart", [this](const json&) {
+    on_exit();
+    if (!platform_.restart()) throw CommandError("Redémarrage impossible");
+    return json();
+  });
+
+  // Events.
+  bridge_.add("plugin:event|listen", [this](const json& args) {
+    const auto event = arg_string(args, "event");
+    const auto handler = arg_u64(args, "handler");
+    return json(events_.listen(event, handler));
+  });
+  bridge_.add("plugin:event|unlisten", [this](const json& args) {
+    events_.unlisten(arg_string(args, "event"), arg_u64(args, "eventId"));
+    return json();
+  });
+  bridge_.add("plugin:event|emit", [this](const json& args) {
+    events_.emit(arg_string(args, "event"), args.value("payload", json()));
+    return json();
+  });
+  bridge_.add("plugin:event|emit_to", [this](const json& args) {
+    events_.emit(arg_string(args, "event"), args.value("payload", json()));
+    return json();
+  });
+  bridge_.add("plugin:app|version", [](const json&) { return json(identity::kVersion); });
+  bridge_.add("plugin:app|name", [](const json&) { return json(identity::kProductName); });
+}
+
+void Host::register_updater_commands() {
+  bridge_.add_async("plugin:updater|check", [this](const json&, const CallContext&, Reply reply) {
+    auto shared = std::make_shared<Reply>(std::move(reply));
+    updater_.check([this, shared](std::optional<Release> release, std::optional<std::string> error) {
+      if (error) return shared->reject(*error);
+      if (!release) return shared->resolve(nullptr);
+      auto pending = std::make_shared<PendingUpdate>();
+      pending->release = *release;
+      const auto rid = resources_.add(pending);
+      shared->resolve(json{{"rid", rid},
+                           {"available", true},
+                           {"currentVersion", identity::kVersion},
+                           {"version", release->version},
+                           {"date", release->pub_date.empty() ? json() : json(release->pub_date)},
+                           {"body", release->notes.empty() ? json() : json(release->notes)},
+                           {"rawJson", release->raw}});
+    });
+  });
+
+  const auto pending_of = [this](const json& args) {
+    auto p = resources_.get<PendingUpdate>(static_cast<std::uint32_t>(arg_u64(args, "rid")));
+    if (!p) throw CommandError("Mise à jour introuvable (rid invalide)");
+    return p;
+  };
+  const auto channel_of = [this](const json& args) -> Updater::Progress {
+    if (!args.contains("onEvent") || !(args["onEvent"].is_number_unsigned() || args["onEvent"].is_number_integer())) {
+      return nullptr;
+    }
+    const auto id = args["onEvent"].get<std::uint64_t>();
+    return [this, id](const json& message) { send_to_callback(id, message); };
+  };
+
+  bridge_.add_async("plugin:updater|download", [=, this](const json& args, const CallContext&, Reply reply) {
+    auto pending = pending_of(args);
+    auto shared = std::make_shared<Reply>(std::move(reply));
+    updater_.download(pending, channel_of(args), [shared](std::optional<std::string> error) {
+      error ? shared->reject(*error) : shared->resolve(nullptr);
+    });
+  });
+  bridge_.add("plugin:updater|install", [=, this](const json& args) {
+    if (auto error = updater_.install(pending_of(args))) throw CommandError(*error);
+    return json();
+  });
+  bridge_.add_async("plugin:updater|download_and_install", [=, this](const json& args, const CallContext&, Reply reply) {
+    auto pending = pending_of(args);
+    auto shared = std::make_shared<Reply>(std::move(reply));
+    updater_.download(pending, channel_of(args), [this, pending, shared](std::optional<std::string> error) {
+      if (error) return shared->reject(*error);
+      if (auto install_error = updater_.install(pending)) return shared->reject(*install_error);
+      shared->resolve(nullptr);
+    });
+  });
+}
+
+}  // namespace tv

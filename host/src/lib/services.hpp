@@ -1,0 +1,73 @@
+#pragma once
+// The host's services and commands, wired together over the platform.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lib/bridge.hpp"
+#include "lib/events.hpp"
+#include "lib/http.hpp"
+#include "lib/resources.hpp"
+#include "lib/store.hpp"
+#include "lib/updater.hpp"
+#include "platform/platform.hpp"
+
+namespace tv {
+
+struct HostOptions {
+  std::vector<std::string> args;
+  std::string update_endpoint;
+  std::string updater_pubkey;
+  std::string vendor_domain;
+  bool test_mode = false;  // automation and local update servers allowed
+};
+
+class Host {
+ public:
+  Host(Platform& platform, HttpClient& http, HostOptions options);
+
+  // Start-up sequence pieces, in order.
+  bool boot_crash_bookkeeping();  // returns the crash-loop verdict
+  void register_commands();
+  void run_startup_step(bool crash_loop);  // throws StartupError
+
+  // Platform callbacks.
+  void on_second_instance();
+  void on_close_requested(Window& window);
+  void on_page_started();  // a new document in the main window
+  void on_exit();          // saves the window placement
+
+  Bridge& bridge() { return bridge_; }
+  EventHub& events() { return events_; }
+  StoreRegistry& stores() { return stores_; }
+  ResourceTable& resources() { return resources_; }
+  std::optional<std::filesystem::path> boot_crash_file();
+  std::filesystem::path window_state_file();
+  // Delivers a message to a page callback (event listener or channel).
+  void send_to_callback(std::uint64_t callback, const nlohmann::json& message);
+
+ private:
+  void register_host_commands();
+  void register_store_commands();
+  void register_window_commands();
+  void register_service_commands();
+  void register_updater_commands();
+  void start_cleanup_thread();
+  Window* window_arg(const nlohmann::json& args);
+
+  Platform& platform_;
+  HostOptions options_;
+  Bridge bridge_;
+  EventHub events_;
+  StoreRegistry stores_;
+  ResourceTable resources_;
+  Updater updater_;
+  std::shared_ptr<Store> settings_;
+};
+
+std::uint64_t seconds_since_epoch(std::chrono::system_clock::time_point t);
+
+}  // namespace tv

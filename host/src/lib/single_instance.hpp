@@ -1,0 +1,41 @@
+#pragma once
+// One host per user: a lock file guarded by flock (released by the kernel when
+// the process dies, however it dies) and a Unix socket beside it through which
+// a second launch hands its command line over to the first.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tv {
+
+class SingleInstance {
+ public:
+  explicit SingleInstance(std::filesystem::path runtime_dir);
+  ~SingleInstance();
+  SingleInstance(const SingleInstance&) = delete;
+  SingleInstance& operator=(const SingleInstance&) = delete;
+
+  // True when this process is the first: it then listens for later launches.
+  bool acquire();
+  // From a later launch: passes argv and cwd to the first one. False when it cannot be reached.
+  bool hand_over(const std::vector<std::string>& args, const std::string& cwd) const;
+  // The listening socket (for the main loop to watch), -1 when not primary.
+  int listen_fd() const { return listen_fd_; }
+  // Accepts one pending hand-over; returns its message (JSON text) if any.
+  std::optional<std::string> accept_one() const;
+  void release();
+
+  std::filesystem::path lock_path() const;
+  std::filesystem::path socket_path() const;
+
+ private:
+  std::filesystem::path dir_;
+  int lock_fd_ = -1;
+  int listen_fd_ = -1;
+};
+
+// $XDG_RUNTIME_DIR, or a private folder under the temporary folder.
+std::filesystem::path default_runtime_dir();
+
+}  // namespace tv

@@ -1,0 +1,82 @@
+#pragma once
+// Signed updates: manifest check, download with progress, minisign check,
+// atomic replacement of the installed executable.
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "lib/http.hpp"
+#include "lib/minisign.hpp"
+#include "lib/resources.hpp"
+#include "platform/platform.hpp"
+
+namespace tv {
+
+struct Release {
+  std::string version;
+  std::string notes;
+  std::string pub_date;
+  std::string url;
+  std::string signature;
+  nlohmann::json raw;
+};
+
+struct UpdaterConfig {
+  std::string endpoint;        // pattern with {{target}}, {{arch}}, {{current_version}}
+  std::string current_version;
+  std::string target = "linux";
+  std::string arch = "x86_64";
+  std::string pubkey;          // base64 minisign public key
+  bool allow_loopback_http = false;  // test runs only
+};
+
+std::string fill_endpoint(const std::string& pattern, const std::string& target, const std::string& arch,
+                          const std::string& version);
+// Throws std::runtime_error with a French text for a malformed manifest.
+Release parse_manifest(const std::string& body, const std::string& target, const std::string& arch);
+// True for https, and for http on 127.0.0.1/localhost when `loopback_http` is set.
+bool url_allowed(const std::string& url, bool loopback_http);
+
+class PendingUpdate : public Resource {
+ public:
+  Release release;
+  std::filesystem::path downloaded;  // verified package, once downloaded
+  ~PendingUpdate() override;
+};
+
+class Updater {
+ public:
+  // Progress of a download: {"event":"Started","data":{"contentLength":n}}, "Progress" {chunkLength}, "Finished".
+  using Progress = std::function<void(const nlohmann::json& message)>;
+  using Done = std::function<void(std::optional<std::string> error)>;
+
+  Updater(Platform& platform, HttpClient& http, UpdaterConfig config);
+  ~Updater();
+
+  // Runs on a worker thread; `done` runs on the main thread with the newer release or nullopt.
+  void check(std::function<void(std::optional<Release>, std::optional<std::string> error)> done);
+  // Downloads and verifies; the package stays beside the executable until install.
+  void download(const std::shared_ptr<PendingUpdate>& update, Progress progress, Done done);
+  // Replaces the installed executable with the verified package.
+  std::optional<std::string> install(const std::shared_ptr<PendingUpdate>& update);
+
+  const UpdaterConfig& config() const { return config_; }
+  // Synchronous pieces, also used by the tests.
+  std::optional<Release> check_now(std::string& error);
+  std::optional<std::string> download_now(PendingUpdate& update, const Progress& progress);
+
+ private:
+  void run_async(std::function<void()> job);
+  Platform& platform_;
+  HttpClient& http_;
+  UpdaterConfig config_;
+  std::shared_ptr<std::atomic<int>> running_ = std::make_shared<std::atomic<int>>(0);
+};
+
+}  // namespace tv

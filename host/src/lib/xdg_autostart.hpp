@@ -1,0 +1,29 @@
+#pragma once
+// Start at login on XDG desktops: ~/.config/autostart/com.tunevara.desktop.desktop
+// with Exec=<executable> --autostart. Disabled = absent or Hidden=true.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/platform.hpp"
+
+namespace tv {
+
+class XdgAutostart : public Autostart {
+ public:
+  XdgAutostart(std::filesystem::path config_home, std::filesystem::path executable);
+  bool enable() override;
+  bool disable() override;
+  std::optional<bool> is_enabled() override;
+  std::filesystem::path entry_path() const;
+  std::string entry_text() const;
+
+ private:
+  std::filesystem::path config_home_;
+  std::filesystem::path executable_;
+};
+
+// Quotes an argument for a desktop entry's Exec key.
+std::string desktop_exec_quote(const std::string& arg);
+
+}  // namespace tv
