@@ -1,18 +1,310 @@
-import { createContext, useContext, type ReactNode } from 'react';
+// Authentication: the signed-in user and session, read through `useAuth`.
+//
+// Guest mode (no identity service configured, or APP_BYPASS_AUTH=true): a fixed
+// guest user is signed in from the first render and carries the guest token.
+// Otherwise sessions belong to the identity service (Supabase); passwords are
+// checked by the vendor's service, which hands back that service's tokens.
+import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import type { Session as SupabaseSession } from '@supabase/supabase-js';
+import { removeKey } from '@/app/persistence';
+import { KEY_PLAYER, KEY_UI } from '@/app/storage-keys';
+import { useUIStore } from '@/app/ui-store';
+import { getDeviceSeed } from './device';
+import { postCheckEmail, postForgotPassword, postLogin, postMarkPasswordSet } from './endpoints';
+import { assertAuthConfiguration, GUEST_TOKEN, isBypassAuth } from './mode';
+import { setAccessToken } from './session-token';
+import { getSupabase } from './supabase';
 
-export interface AuthState {
-  user: { id: string; email?: string } | null;
-  loading: boolean;
-  isGuest: boolean;
+export interface AuthUser {
+  id: string;
+  email?: string | null;
+  app_metadata?: { role?: string; [member: string]: unknown };
+  isGuest?: boolean;
+  isAdmin?: boolean;
+  [member: string]: unknown;
 }
 
-const guest: AuthState = { user: null, loading: false, isGuest: true };
-const AuthContext = createContext<AuthState>(guest);
+export interface AuthSession {
+  user: AuthUser;
+  access_token: string;
+  refresh_token?: string;
+  [member: string]: unknown;
+}
+
+export const GUEST_USER: AuthUser = Object.freeze({ id: 'guest-mode', email: 'invite@tunevara.local', isGuest: true });
+export const GUEST_SESSION: AuthSession = Object.freeze({ user: GUEST_USER, access_token: GUEST_TOKEN });
+
+export interface CheckEmailResult {
+  status: string | null;
+  error?: string;
+  [member: string]: unknown;
+}
+
+export interface SignInResult {
+  ok?: boolean;
+  jwt?: string;
+  userId?: string;
+  error?: string;
+  code?: string;
+}
+
+export interface OperationResult {
+  ok?: boolean;
+  error?: string;
+}
+
+export interface AuthContextValue {
+  user: AuthUser | null;
+  session: AuthSession | null;
+  loading: boolean;
+  isAuthenticated: boolean;
+  isGuest: boolean;
+  bypassAuth: boolean;
+  checkEmail(email: string, turnstileToken: string): Promise<CheckEmailResult>;
+  signInWithPassword(
+    email: string,
+    password: string,
+    turnstileToken: string,
+    fingerprintHints?: Record<string, unknown>,
+  ): Promise<SignInResult>;
+  signInWithGoogle(): Promise<OperationResult>;
+  resetPasswordForEmail(email: string, turnstileToken: string): Promise<OperationResult>;
+  updatePassword(password: string): Promise<OperationResult>;
+  signOut(): Promise<void>;
+}
+
+const AuthContext = createContext<AuthContextValue | null>(null);
+
+export const NETWORK_ERROR = 'Erreur réseau';
+export const SERVER_ERROR = 'Erreur serveur';
+export const LOGIN_FALLBACK_ERROR = 'Email ou mot de passe incorrect';
+
+function answerError(body: Record<string, unknown> | null): string | undefined {
+  const error = body?.error;
+  return typeof error === 'string' && error !== '' ? error : undefined;
+}
+
+function fromSupabase(session: SupabaseSession | null): AuthSession | null {
+  if (!session) return null;
+  return session as unknown as AuthSession;
+}
+
+async function resetPlayerAndInterface(): Promise<void> {
+  try {
+    useUIStore.getState().resetUIStore();
+  } catch (error) {
+    console.warn('[AuthContext] interface reset failed', error);
+  }
+  try {
+    const player = (await import('@/player')) as Record<string, unknown>;
+    const reset = player.resetPlayerStore;
+    if (typeof reset === 'function') (reset as () => void)();
+  } catch (error) {
+    console.warn('[AuthContext] player reset failed', error);
+  }
+  removeKey(KEY_UI);
+  removeKey(KEY_PLAYER);
+}
 
 export function AuthProvider({ children }: { children: ReactNode }) {
-  return <AuthContext.Provider value={guest}>{children}</AuthContext.Provider>;
+  // A production page without an identity service stops here (error boundary).
+  assertAuthConfiguration();
+
+  const bypassAuth = isBypassAuth();
+  const [state, setState] = useState<{ user: AuthUser | null; session: AuthSession | null; loading: boolean }>(() => {
+    if (bypassAuth) {
+      setAccessToken(GUEST_TOKEN);
+      return { user: GUEST_USER, session: GUEST_SESSION, loading: false };
+    }
+    return { user: null, session: null, loading: true };
+  });
+  const sessionRef = useRef<AuthSession | null>(state.session);
+
+  const applySession = useCallback((session: AuthSession | null) => {
+    sessionRef.current = session;
+    setAccessToken(session?.access_token ?? null);
+    setState({ session, user: session?.user ?? null, loading: false });
+  }, []);
+
+  useEffect(() => {
+    void getDeviceSeed().catch(() => undefined);
+  }, []);
+
+  useEffect(() => {
+    if (bypassAuth) return;
+    let active = true;
+    let unsubscribe: (() => void) | null = null;
+    void getSupabase().then((supabase) => {
+      if (!active) return;
+      if (!supabase) {
+        applySession(null);
+        return;
+      }
+      const { data } = supabase.auth.onAuthStateChange((_event, session) => {
+        if (active) applySession(fromSupabase(session));
+      });
+      unsubscribe = () => data.subscription.unsubscribe();
+      supabase.auth
+        .getSession()
+        .then(({ data: current }) => {
+          if (active) applySession(fromSupabase(current.session));
+        })
+        .catch(() => {
+          if (active) applySession(null);
+        });
+    });
+    return () => {
+      active = false;
+      unsubscribe?.();
+    };
+  }, [bypassAuth, applySession]);
+
+  const checkEmail = useCallback(
+    async (email: string, turnstileToken: string): Promise<CheckEmailResult> => {
+      if (bypassAuth) return { status: 'has_password' };
+      try {
+        const answer = await postCheckEmail(email, turnstileToken);
+        if (answer.ok) return { status: null, ...(answer.body ?? {}) } as CheckEmailResult;
+        return { status: null, error: answerError(answer.body) ?? SERVER_ERROR };
+      } catch {
+        return { status: null, error: NETWORK_ERROR };
+      }
+    },
+    [bypassAuth],
+  );
+
+  const signInWithPassword = useCallback(
+    async (
+      email: string,
+      password: string,
+      turnstileToken: string,
+      fingerprintHints?: Record<string, unknown>,
+    ): Promise<SignInResult> => {
+      if (bypassAuth) {
+        applySession(GUEST_SESSION);
+        return { ok: true };
+      }
+      let answer;
+      try {
+        answer = await postLogin(email, password, turnstileToken, fingerprintHints);
+      } catch {
+        return { error: NETWORK_ERROR };
+      }
+      if (!answer.ok) {
+        const error = answerError(answer.body);
+        return { error: error ?? LOGIN_FALLBACK_ERROR, code: error };
+      }
+      const jwt = typeof answer.body?.jwt === 'string' ? answer.body.jwt : '';
+      const refreshToken = typeof answer.body?.refreshToken === 'string' ? answer.body.refreshToken : '';
+      const userId = typeof answer.body?.userId === 'string' ? answer.body.userId : undefined;
+      const supabase = await getSupabase();
+      if (!supabase) return { error: SERVER_ERROR };
+      try {
+        const { error } = await supabase.auth.setSession({ access_token: jwt, refresh_token: refreshToken });
+        if (error) return { error: `Connexion impossible : ${error.message}` };
+      } catch {
+        return { error: NETWORK_ERROR };
+      }
+      return { ok: true, jwt, userId };
+    },
+    [bypassAuth, applySession],
+  );
+
+  const signInWithGoogle = useCallback(async (): Promise<OperationResult> => {
+    if (bypassAuth) return { ok: true };
+    if (typeof window !== 'undefined' && window.location.protocol === 'tunevara:') {
+      return {
+        error: "La connexion Google n'est pas disponible dans l'application de bureau. Utilisez votre email professionnel.",
+      };
+    }
+    const supabase = await getSupabase();
+    if (!supabase) return { error: SERVER_ERROR };
+    try {
+      const { error } = await supabase.auth.signInWithOAuth({
+        provider: 'google',
+        options: { redirectTo: `${window.location.origin}/auth/callback` },
+      });
+      return error ? { error: error.message } : { ok: true };
+    } catch {
+      return { error: NETWORK_ERROR };
+    }
+  }, [bypassAuth]);
+
+  const resetPasswordForEmail = useCallback(
+    async (email: string, turnstileToken: string): Promise<OperationResult> => {
+      if (bypassAuth) return { ok: true };
+      try {
+        const answer = await postForgotPassword(email, turnstileToken);
+        if (answer.ok) return { ok: true };
+        return { error: answerError(answer.body) ?? SERVER_ERROR };
+      } catch {
+        return { error: NETWORK_ERROR };
+      }
+    },
+    [bypassAuth],
+  );
+
+  const updatePassword = useCallback(
+    async (password: string): Promise<OperationResult> => {
+      if (bypassAuth) return { ok: true };
+      const supabase = await getSupabase();
+      if (!supabase) return { error: SERVER_ERROR };
+      try {
+        const { error } = await supabase.auth.updateUser({ password });
+        if (error) return { error: error.message };
+      } catch (error) {
+        return { error: error instanceof Error ? error.message : NETWORK_ERROR };
+      }
+      try {
+        const { data } = await supabase.auth.getSession();
+        const token = data.session?.access_token ?? sessionRef.current?.access_token ?? '';
+        const response = await postMarkPasswordSet(token);
+        if (!response.ok) console.warn('[AuthContext] mark-password-set failed', response.status);
+      } catch (error) {
+        console.warn('[AuthContext] mark-password-set failed', error);
+      }
+      return { ok: true };
+    },
+    [bypassAuth],
+  );
+
+  const signOut = useCallback(async (): Promise<void> => {
+    if (bypassAuth) return;
+    await resetPlayerAndInterface();
+    try {
+      const supabase = await getSupabase();
+      const result = await supabase?.auth.signOut();
+      // The service refused or could not be reached: at least forget the session here.
+      if (result?.error) await supabase?.auth.signOut({ scope: 'local' });
+    } catch (error) {
+      console.warn('[AuthContext] sign-out failed', error);
+    }
+    applySession(null);
+  }, [bypassAuth, applySession]);
+
+  const value = useMemo<AuthContextValue>(
+    () => ({
+      user: state.user,
+      session: state.session,
+      loading: state.loading,
+      isAuthenticated: state.user !== null,
+      isGuest: state.user?.isGuest === true,
+      bypassAuth,
+      checkEmail,
+      signInWithPassword,
+      signInWithGoogle,
+      resetPasswordForEmail,
+      updatePassword,
+      signOut,
+    }),
+    [state, bypassAuth, checkEmail, signInWithPassword, signInWithGoogle, resetPasswordForEmail, updatePassword, signOut],
+  );
+
+  return <AuthContext.Provider value={value}>{children}</AuthContext.Provider>;
 }
 
-export function useAuth(): AuthState {
-  return useContext(AuthContext);
+export function useAuth(): AuthContextValue {
+  const value = useContext(AuthContext);
+  if (!value) throw new Error('useAuth must be inside AuthProvider');
+  return value;
 }

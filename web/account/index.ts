@@ -1,5 +1,17 @@
 // Public face of the account room: service client, authentication, device identity.
-export { AuthProvider, useAuth } from './AuthProvider';
+export {
+  AuthProvider,
+  useAuth,
+  GUEST_USER,
+  GUEST_SESSION,
+  type AuthUser,
+  type AuthSession,
+  type AuthContextValue,
+  type SignInResult,
+  type OperationResult,
+  type CheckEmailResult,
+} from './AuthProvider';
+export { RequireAuth, OPEN_ROUTES } from './RequireAuth';
 export { ServiceProvider } from './ServiceProvider';
 export { trpc, type TypedService, type QueryCaller, type MutationCaller } from './trpc';
 export {
@@ -22,5 +34,6 @@ export {
 export * from './procedures';
 export * as endpoints from './endpoints';
 export { getConfig, serviceSocketOrigin, trpcUrl, type ServiceConfig } from './config';
-export { getAccessToken } from './session-token';
+export { GUEST_TOKEN, isBypassAuth, isProductionOrigin } from './mode';
+export { getAccessToken, subscribeAccessToken } from './session-token';
 export { getDeviceSeed, getDeviceFingerprint } from './device';

@@ -91,7 +91,7 @@ export function createTrackingQueue(): TrackingQueue {
     if (queue.length === 0) return;
     const batch = queue;
     queue = [];
-    let putBack = false;
+    let putBack: boolean;
     try {
       const response = await fetch(trackingEndpoint(), {
         method: 'POST',

@@ -1,0 +1,46 @@
+// The challenge widget (Cloudflare Turnstile), its script loaded on first use.
+import { Turnstile, type TurnstileInstance } from '@marsidev/react-turnstile';
+import { forwardRef, useImperativeHandle, useRef } from 'react';
+import { getConfig } from './config';
+
+/** The challenge service's published site key that always passes (development). */
+export const TURNSTILE_TEST_SITE_KEY = '1x00000000000000000000AA';
+
+export interface ChallengeHandle {
+  reset(): void;
+}
+
+export interface ChallengeProps {
+  theme: 'light' | 'dark';
+  appearance?: 'always' | 'execute' | 'interaction-only';
+  onToken(token: string | null): void;
+}
+
+export const ChallengeWidget = forwardRef<ChallengeHandle, ChallengeProps>(function ChallengeWidget(
+  { theme, appearance, onToken },
+  ref,
+) {
+  const inner = useRef<TurnstileInstance | null>(null);
+  useImperativeHandle(ref, () => ({
+    reset() {
+      try {
+        inner.current?.reset();
+      } catch {
+        // a widget that never loaded has nothing to reset
+      }
+    },
+  }));
+  const siteKey = getConfig().turnstileSiteKey || TURNSTILE_TEST_SITE_KEY;
+  return (
+    <div className="auth-challenge">
+      <Turnstile
+        ref={inner}
+        siteKey={siteKey}
+        options={{ theme, language: 'fr', appearance: appearance ?? 'always' }}
+        onSuccess={(token) => onToken(token)}
+        onError={() => onToken(null)}
+        onExpire={() => onToken(null)}
+      />
+    </div>
+  );
+});
