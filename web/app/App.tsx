@@ -1,20 +1,30 @@
-import { BrowserRouter, Route, Routes } from 'react-router';
+import { BrowserRouter } from 'react-router';
+import { AuthProvider, ServiceProvider } from '@/account';
+import { DesktopHooks } from '@/desktop';
+import { PlayerProvider } from '@/player';
+import { ZonesProvider } from '@/programming';
+import { AppShell } from './AppShell';
+import { ErrorBoundary } from './ErrorBoundary';
+import { SettingsProvider } from './settings';
 
-function HomePlaceholder() {
-  return (
-    <main className="app-home">
-      <h1>Tunevara</h1>
-      <p>Musique IA pour commerces</p>
-    </main>
-  );
-}
-
+/** Providers from the outside in; every inner one may use the outer ones. */
 export function App() {
   return (
     <BrowserRouter>
-      <Routes>
-        <Route path="*" element={<HomePlaceholder />} />
-      </Routes>
+      <DesktopHooks />
+      <ErrorBoundary>
+        <AuthProvider>
+          <ServiceProvider>
+            <SettingsProvider>
+              <ZonesProvider>
+                <PlayerProvider>
+                  <AppShell />
+                </PlayerProvider>
+              </ZonesProvider>
+            </SettingsProvider>
+          </ServiceProvider>
+        </AuthProvider>
+      </ErrorBoundary>
     </BrowserRouter>
   );
 }

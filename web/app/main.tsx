@@ -1,7 +1,11 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
+import { desktopBootstrap } from '@/desktop';
 import { App } from './App';
 import './styles.css';
+
+// The desktop bootstrap runs beside the first render, never in its way.
+desktopBootstrap().catch((error: unknown) => console.error('[Desktop] IPC bootstrap failed', error));
 
 const root = document.getElementById('root');
 if (!root) throw new Error('élément #root introuvable');

@@ -239,6 +239,13 @@ export interface JsonStoreConfig<T> {
   parse: (raw: unknown) => T | undefined;
   /** Window event dispatched after each write; other instances re-read on it. */
   changeEvent?: string;
+  /** Window events that make the store re-read its key (it dispatches none of them). */
+  reloadOn?: string[];
+  /**
+   * What a re-read (other window, change event) does with a value it cannot use:
+   * 'fallback' (default) starts from the empty value, 'keep' keeps the current one.
+   */
+  badReload?: 'fallback' | 'keep';
 }
 
 export interface JsonStore<T> {
@@ -256,16 +263,20 @@ export function createJsonStore<T>(config: JsonStoreConfig<T>): JsonStore<T> {
   let lastRaw: string | null = null;
   let value: T = read();
 
+  /** The value under the key; undefined when present but unusable. */
+  function decode(raw: string | null): T | undefined {
+    if (raw === null) return config.fallback();
+    try {
+      return config.parse(JSON.parse(raw) as unknown);
+    } catch {
+      return undefined;
+    }
+  }
+
   function read(): T {
     const raw = readString(config.key);
     lastRaw = raw;
-    if (raw === null) return config.fallback();
-    try {
-      const parsed = config.parse(JSON.parse(raw) as unknown);
-      return parsed === undefined ? config.fallback() : parsed;
-    } catch {
-      return config.fallback();
-    }
+    return decode(raw) ?? config.fallback();
   }
 
   function notify() {
@@ -296,7 +307,10 @@ export function createJsonStore<T>(config: JsonStoreConfig<T>): JsonStore<T> {
     reload() {
       const raw = readString(config.key);
       if (raw === lastRaw) return; // nothing new (our own write, or still absent)
-      value = read();
+      lastRaw = raw;
+      const decoded = decode(raw);
+      if (decoded === undefined && config.badReload === 'keep') return;
+      value = decoded ?? config.fallback();
       notify();
     },
   };
@@ -305,7 +319,9 @@ export function createJsonStore<T>(config: JsonStoreConfig<T>): JsonStore<T> {
     window.addEventListener('storage', (event) => {
       if (event.key === config.key || event.key === null) store.reload();
     });
-    if (config.changeEvent) window.addEventListener(config.changeEvent, () => store.reload());
+    for (const name of [config.changeEvent, ...(config.reloadOn ?? [])]) {
+      if (name) window.addEventListener(name, () => store.reload());
+    }
   }
   return store;
 }

@@ -1,5 +1,37 @@
-import type { ReactNode } from 'react';
+import { createContext, useContext, useMemo, type ReactNode } from 'react';
+import { trpc, useAuth } from '@/account';
+import { useLocalZones, type ZoneRecord } from './local-zones';
+
+export interface ZonesContextValue {
+  /** Server zones in the service's order, then local zones not among them. */
+  zones: ZoneRecord[];
+  isLoading: boolean;
+  refetch: () => void;
+}
+
+const ZonesContext = createContext<ZonesContextValue | null>(null);
 
 export function ZonesProvider({ children }: { children: ReactNode }) {
-  return <>{children}</>;
+  const { user } = useAuth();
+  const local = useLocalZones();
+  const query = trpc.zones.list.useQuery(undefined, { enabled: user !== null });
+  const serverZones = useMemo<ZoneRecord[]>(
+    () => (user && !query.isError && Array.isArray(query.data?.zones) ? (query.data.zones as unknown as ZoneRecord[]) : []),
+    [user, query.isError, query.data],
+  );
+  const value = useMemo<ZonesContextValue>(() => {
+    const ids = new Set(serverZones.map((z) => z.id));
+    return {
+      zones: [...serverZones, ...local.filter((z) => !ids.has(z.id))],
+      isLoading: user !== null && query.isLoading,
+      refetch: () => void query.refetch(),
+    };
+  }, [serverZones, local, user, query]);
+  return <ZonesContext.Provider value={value}>{children}</ZonesContext.Provider>;
+}
+
+export function useZones(): ZonesContextValue {
+  const value = useContext(ZonesContext);
+  if (!value) throw new Error('useZones must be inside ZonesProvider');
+  return value;
 }

@@ -1,0 +1,133 @@
+import { lazy, Suspense, useCallback, useEffect, useState } from 'react';
+import { useLocation, useNavigate } from 'react-router';
+import { Toaster, toast } from 'sonner';
+import { AudioGraphProvider, MiniPlayer, PlayerBar } from '@/player';
+import { isDesktopHost } from '@/desktop';
+import { useLikeSync } from '@/library';
+import { readString, writeString } from './persistence';
+import { AppRoutes } from './routes';
+import { useSettings } from './settings';
+import { KEY_IOS_INSTALL_PROMPT_DISMISSED } from './storage-keys';
+import { useUIStore } from './ui-store';
+
+const NowPlayingView = lazy(() => import('@/player/views/NowPlayingView'));
+const AIDisclosureDialog = lazy(() => import('@/views/compliance/AIDisclosureDialog'));
+const Onboarding = lazy(() => import('@/views/onboarding/Onboarding'));
+
+export function isSignInPath(pathname: string): boolean {
+  return pathname.startsWith('/login') || pathname.startsWith('/auth/');
+}
+
+/** `?role=field` anywhere but /field lands on /field (replacing the entry). */
+function useFieldRoleRedirect() {
+  const { pathname, search } = useLocation();
+  const navigate = useNavigate();
+  useEffect(() => {
+    if (new URLSearchParams(search).get('role') === 'field' && pathname !== '/field') {
+      navigate('/field', { replace: true });
+    }
+  }, [pathname, search, navigate]);
+}
+
+const IOS_HINT =
+  'Ajoutez Tunevara à votre écran d\'accueil pour une meilleure expérience — appuyez sur Partager puis "Sur l\'écran d\'accueil".';
+
+/** Once, 2 s after start, on iPhone and iPad browsers not running stand-alone. */
+function useIosInstallHint() {
+  useEffect(() => {
+    if (isDesktopHost()) return;
+    const ua = navigator.userAgent;
+    const isIos = /iPhone|iPad|iPod/.test(ua) || (ua.includes('Macintosh') && navigator.maxTouchPoints > 1);
+    const standalone =
+      (navigator as Navigator & { standalone?: boolean }).standalone === true ||
+      (typeof window.matchMedia === 'function' && window.matchMedia('(display-mode: standalone)').matches);
+    if (!isIos || standalone || readString(KEY_IOS_INSTALL_PROMPT_DISMISSED) !== null) return;
+    const remember = () => writeString(KEY_IOS_INSTALL_PROMPT_DISMISSED, '1', '[AppShell]');
+    const timer = setTimeout(() => {
+      toast.info(IOS_HINT, { duration: 8000, onDismiss: remember, onAutoClose: remember });
+    }, 2000);
+    return () => clearTimeout(timer);
+  }, []);
+}
+
+function useThemeAttribute(): 'light' | 'dark' {
+  const [theme, setTheme] = useState<'light' | 'dark'>(() =>
+    document.documentElement.getAttribute('data-theme') === 'light' ? 'light' : 'dark',
+  );
+  useEffect(() => {
+    const observer = new MutationObserver(() =>
+      setTheme(document.documentElement.getAttribute('data-theme') === 'light' ? 'light' : 'dark'),
+    );
+    observer.observe(document.documentElement, { attributes: true, attributeFilter: ['data-theme'] });
+    return () => observer.disconnect();
+  }, []);
+  return theme;
+}
+
+/** Everything beside the routes: player area, overlays, dialogs, toasts. */
+export function AppShell() {
+  useLikeSync();
+  useFieldRoleRedirect();
+  useIosInstallHint();
+  const { pathname } = useLocation();
+  const { settings, showOnboarding, setShowOnboarding, setUserPrefs, hasAcknowledgedAIDisclosure } = useSettings();
+  const isFullscreen = useUIStore((s) => s.isFullscreen);
+  const setStartPlayerTour = useUIStore((s) => s.setStartPlayerTour);
+  const theme = useThemeAttribute();
+
+  // The now-playing view is mounted the first time full screen opens, then kept.
+  const [nowPlayingMounted, setNowPlayingMounted] = useState(isFullscreen);
+  if (isFullscreen && !nowPlayingMounted) setNowPlayingMounted(true);
+
+  const signIn = isSignInPath(pathname);
+  const hidePlayer = signIn || pathname === '/kiosk';
+
+  const onOnboardingComplete = useCallback(
+    (answers: Record<string, unknown>) => {
+      setUserPrefs(answers);
+      setShowOnboarding(false);
+      setStartPlayerTour(true);
+    },
+    [setUserPrefs, setShowOnboarding, setStartPlayerTour],
+  );
+
+  return (
+    <div className="app-shell">
+      <AudioGraphProvider crossfadeSeconds={settings.crossfadeDuration ?? 3}>
+        <AppRoutes />
+        <div className="player-area" style={hidePlayer ? { display: 'none' } : undefined}>
+          <PlayerBar />
+          <MiniPlayer />
+        </div>
+      </AudioGraphProvider>
+
+      {!signIn && nowPlayingMounted && (
+        <Suspense fallback={null}>
+          <NowPlayingView />
+        </Suspense>
+      )}
+
+      {!hasAcknowledgedAIDisclosure && (
+        <Suspense fallback={null}>
+          <AIDisclosureDialog />
+        </Suspense>
+      )}
+
+      {!signIn && hasAcknowledgedAIDisclosure && showOnboarding && (
+        <Suspense fallback={null}>
+          <Onboarding onComplete={onOnboardingComplete} />
+        </Suspense>
+      )}
+
+      <Toaster
+        position="bottom-center"
+        richColors
+        closeButton
+        expand
+        visibleToasts={3}
+        offset={100}
+        theme={theme}
+      />
+    </div>
+  );
+}

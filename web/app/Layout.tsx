@@ -1,0 +1,50 @@
+import { Suspense } from 'react';
+import { Outlet } from 'react-router';
+import { Menu, X } from 'lucide-react';
+import { RouteSkeleton } from './components/RouteSkeleton';
+import { BottomTabs } from './BottomTabs';
+import { LogoText } from './Logo';
+import { Sidebar } from './Sidebar';
+import { useNarrowScreen } from './use-narrow-screen';
+import { useUIStore } from './ui-store';
+import './Layout.css';
+
+/** The frame around every signed-in screen. */
+export function Layout() {
+  const isNarrow = useNarrowScreen();
+  const sidebarOpen = useUIStore((s) => s.sidebarOpen);
+  const toggleSidebar = useUIStore((s) => s.toggleSidebar);
+  const closeSidebar = useUIStore((s) => s.closeSidebar);
+
+  return (
+    <div className={`app-layout${isNarrow ? ' is-mobile-refonte' : ''}`}>
+      <a className="skip-link" href="#main">
+        Aller au contenu principal
+      </a>
+      {!isNarrow && (
+        <header className="mobile-header">
+          <button
+            type="button"
+            className="mobile-menu-toggle"
+            aria-label={sidebarOpen ? 'Fermer la navigation' : 'Ouvrir la navigation'}
+            aria-expanded={sidebarOpen}
+            onClick={toggleSidebar}
+          >
+            {sidebarOpen ? <X size={20} aria-hidden="true" /> : <Menu size={20} aria-hidden="true" />}
+          </button>
+          <LogoText />
+        </header>
+      )}
+      {sidebarOpen && <div className="sidebar-overlay" onClick={closeSidebar} aria-hidden="true" />}
+      <div className={`sidebar-wrapper${sidebarOpen ? ' open' : ''}`}>
+        <Sidebar />
+      </div>
+      <main id="main" className="main-content" tabIndex={-1}>
+        <Suspense fallback={<RouteSkeleton />}>
+          <Outlet />
+        </Suspense>
+      </main>
+      {isNarrow && <BottomTabs />}
+    </div>
+  );
+}

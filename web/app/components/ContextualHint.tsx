@@ -1,0 +1,73 @@
+import { useState, type ReactElement } from 'react';
+import * as Popover from '@radix-ui/react-popover';
+import { X } from 'lucide-react';
+import { readString, writeString } from '@/app/persistence';
+import { capture } from '@/telemetry/capture';
+import './ContextualHint.css';
+
+export interface ContextualHintProps {
+  storageKey: string;
+  title: string;
+  text: string;
+  side?: 'top' | 'right' | 'bottom' | 'left';
+  showOn?: 'mount' | 'hover' | 'never';
+  children: ReactElement;
+}
+
+function dismissedBefore(key: string): boolean {
+  return readString(key) === 'true';
+}
+
+/** A one-time tip beside one element; dismissed for good by a click on it or on the close button. */
+export function ContextualHint({ storageKey, title, text, side = 'right', showOn = 'mount', children }: ContextualHintProps) {
+  const [dismissed, setDismissed] = useState(() => showOn === 'never' || dismissedBefore(storageKey));
+  const [open, setOpen] = useState(showOn === 'mount');
+
+  if (dismissed) return children;
+
+  const dismiss = () => {
+    try {
+      writeString(storageKey, 'true', '[ContextualHint]');
+    } catch {
+      // storage errors are ignored: the hint simply closes for this run
+    }
+    setDismissed(true);
+    setOpen(false);
+    capture('contextual_hint_dismissed', { hint: storageKey });
+  };
+
+  return (
+    <Popover.Root open={open}>
+      <Popover.Anchor asChild>
+        <span
+          className="contextual-hint-anchor"
+          onClickCapture={dismiss}
+          onPointerEnter={showOn === 'hover' ? () => setOpen(true) : undefined}
+        >
+          {children}
+        </span>
+      </Popover.Anchor>
+      <Popover.Portal>
+        <Popover.Content
+          className="contextual-hint"
+          side={side}
+          sideOffset={8}
+          collisionPadding={12}
+          hideWhenDetached
+          onOpenAutoFocus={(e) => e.preventDefault()}
+          onInteractOutside={(e) => e.preventDefault()}
+          onEscapeKeyDown={dismiss}
+        >
+          <div className="contextual-hint-body">
+            <p className="contextual-hint-title">{title}</p>
+            <p className="contextual-hint-text">{text}</p>
+          </div>
+          <button type="button" className="contextual-hint-close" aria-label="Fermer l'astuce" onClick={dismiss}>
+            <X size={14} aria-hidden="true" />
+          </button>
+          <Popover.Arrow className="contextual-hint-arrow" width={12} height={6} />
+        </Popover.Content>
+      </Popover.Portal>
+    </Popover.Root>
+  );
+}

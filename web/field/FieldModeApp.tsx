@@ -1,0 +1,9 @@
+import { ScreenPlaceholder } from '@/views/ScreenPlaceholder';
+
+export default function FieldModeApp() {
+  return (
+    <main id="main" className="field-mode">
+      <ScreenPlaceholder title="Mode terrain" text="L'outil de prospection des équipes commerciales Tunevara." />
+    </main>
+  );
+}

@@ -1,0 +1,41 @@
+// Public face of the library: the stores that the sidebar, the player and the screens read.
+export {
+  useUserPlaylists,
+  userPlaylistActions,
+  userPlaylistsStore,
+  getUserPlaylists,
+  type UserPlaylist,
+  type UserPlaylistMeta,
+  type TrackId,
+} from './user-playlists';
+export {
+  useLikedTracks,
+  useLikedPlaylists,
+  toggleLikedTrack,
+  toggleLikedPlaylist,
+  likedTracksStore,
+  likedPlaylistsStore,
+  type LikeSyncDetail,
+} from './liked';
+export { useLikeSync, likeSyncRequest } from './like-sync';
+export { useAllPlaylists, mergePlaylists, type PlaylistEntry } from './all-playlists';
+export {
+  useBusinessStore,
+  BUSINESS_DEFAULTS,
+  type BusinessStore,
+  type BusinessProfileFields,
+  type BusinessProfileInput,
+  type BusinessTypeKey,
+} from './business-store';
+export {
+  ONBOARDING_KEYS,
+  isOnboardingNeeded,
+  markOnboarded,
+  isTourNeeded,
+  markTourDone,
+  resetTour,
+  type OnboardingRecord,
+  type TourKey,
+} from './onboarding';
+export { BUSINESS_PLAYLISTS, suggestPlaylistsForBusiness } from './suggestions';
+export { generateId } from './ids';

@@ -1,0 +1,40 @@
+// Guidance flags: whether onboarding and the two tours are done.
+import { readString, removeKey, writeString } from '@/app/persistence';
+import { KEY_ONBOARDED, KEY_PLAYER_TOUR_COMPLETED, KEY_PLAYLIST_TOUR_COMPLETED } from '@/app/storage-keys';
+
+export const ONBOARDING_KEYS = Object.freeze({
+  ONBOARDED: KEY_ONBOARDED,
+  PLAYER_TOUR_DONE: KEY_PLAYER_TOUR_COMPLETED,
+  PLAYLIST_TOUR_DONE: KEY_PLAYLIST_TOUR_COMPLETED,
+} as const);
+
+export interface OnboardingRecord {
+  businessType: string;
+  moods: string[];
+  completedAt: number;
+  [answer: string]: unknown;
+}
+
+/** Onboarding is needed while nothing is stored under its key. */
+export function isOnboardingNeeded(): boolean {
+  return readString(ONBOARDING_KEYS.ONBOARDED) === null;
+}
+
+export function markOnboarded(record: OnboardingRecord): void {
+  writeString(ONBOARDING_KEYS.ONBOARDED, JSON.stringify(record), '[onboarding]');
+}
+
+export type TourKey = typeof ONBOARDING_KEYS.PLAYER_TOUR_DONE | typeof ONBOARDING_KEYS.PLAYLIST_TOUR_DONE;
+
+export function isTourNeeded(key: TourKey): boolean {
+  return readString(key) === null;
+}
+
+/** Writes the current time in ms, as decimal text. */
+export function markTourDone(key: TourKey): void {
+  writeString(key, String(Date.now()), '[onboarding]');
+}
+
+export function resetTour(key: TourKey): void {
+  removeKey(key);
+}

@@ -1,0 +1,5 @@
+import { ScreenPlaceholder } from '@/views/ScreenPlaceholder';
+
+export default function ScheduleView() {
+  return <ScreenPlaceholder title="Programmation" text="Créez des programmations par groupe de jours." />;
+}

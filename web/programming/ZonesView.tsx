@@ -1,0 +1,5 @@
+import { ScreenPlaceholder } from '@/views/ScreenPlaceholder';
+
+export default function ZonesView() {
+  return <ScreenPlaceholder title="Zones" text="Diffusez une ambiance différente dans chaque espace de votre établissement." />;
+}

@@ -1,0 +1,25 @@
+import { useEffect, useRef } from 'react';
+import { ScreenPlaceholder } from '../ScreenPlaceholder';
+
+export interface SettingsViewProps {
+  /** Section to open and scroll to ("certificate" for /certificate). */
+  initialSection?: 'certificate';
+}
+
+export default function SettingsView({ initialSection }: SettingsViewProps) {
+  const certificate = useRef<HTMLElement>(null);
+  useEffect(() => {
+    if (initialSection === 'certificate' || window.location.hash === '#certificate') {
+      certificate.current?.scrollIntoView({ block: 'start' });
+      certificate.current?.focus({ preventScroll: true });
+    }
+  }, [initialSection]);
+  return (
+    <ScreenPlaceholder title="Paramètres" text="Réglez la lecture, l'apparence et les informations de votre établissement.">
+      <section id="certificate" ref={certificate} tabIndex={-1} className="screen-placeholder-section" aria-labelledby="certificate-title">
+        <h2 id="certificate-title">Certificat de diffusion</h2>
+        <p>Votre certificat de diffusion sans SACEM sera téléchargeable ici.</p>
+      </section>
+    </ScreenPlaceholder>
+  );
+}
