@@ -1,17 +1,185 @@
-import { createContext, useContext, type ReactNode } from 'react';
+// The player provider: the player store, the play queue, the play history and
+// the like state, offered to every screen through usePlayerState and
+// usePlayerActions. It keeps the player controller mounted for the whole life
+// of the page, so that navigation (and hiding the player bar) never stops the
+// music.
+import { createContext, useCallback, useContext, useMemo, useRef, type ReactNode } from 'react';
+import { useInRouterContext } from 'react-router';
+import { catalogTracks, type Track } from '@/catalog';
+import { useLikedTracks } from '@/library';
+import { Player } from './controller/Player';
+import { resetController, useControllerStore } from './controller/controllerStore';
+import { queueAddEnd, queueAddFront, queuePop, queueRemoveId } from './controller/rules';
+import { logPlay, usePlayHistory, type PlayHistoryEntry } from './store/playHistory';
+import { resetPlayerStore as resetStore, usePlayerStore } from './store/playerStore';
+import { PlayerShortcuts } from './views/PlayerShortcuts';
+import { TrackAnnouncer } from './views/TrackAnnouncer';
+import { PlayerOverlays } from './views/PlayerOverlays';
 
-export interface PlayerActions {
-  /** Plays a catalog track id, optionally within a list of track ids. */
-  playTrack: (trackId: number, list?: number[]) => void;
+export interface PlayerStateValue {
+  currentTrack: Track | null;
+  isPlaying: boolean;
+  playlist: Track[];
+  currentTrackIndex: number;
+  currentTime: number;
+  duration: number;
+  volume: number;
+  queue: Track[];
+  history: PlayHistoryEntry[];
+  recentlyPlayed: Track[];
+  liked: ReadonlySet<number | string>;
+  isLiked: (trackId: number) => boolean;
 }
 
-const noop: PlayerActions = { playTrack: () => {} };
-const ActionsContext = createContext<PlayerActions>(noop);
+type Slot = { current: HTMLAudioElement | null };
+
+export interface PlayerActionsValue {
+  playTrack: (track: Track, list?: Track[] | null, index?: number) => void;
+  setIsPlaying: (playing: boolean | ((prev: boolean) => boolean)) => void;
+  setTrackIndex: (i: number) => void;
+  setPlaylist: (list: Track[]) => void;
+  seek: (t: number) => void;
+  setVolume: (v: number | ((prev: number) => number)) => void;
+  registerAudioRef: (slot: Slot) => void;
+  handleTimeUpdate: (t: number, d: number) => void;
+  toggleLike: (trackId: number) => void;
+  setQueue: (q: Track[]) => void;
+  removeFromQueue: (trackId: number) => void;
+  clearQueue: () => void;
+  addToQueue: (track: Track) => void;
+  addToQueueEnd: (track: Track) => void;
+  popQueue: () => void;
+  activeAudioElementRef: Slot;
+  // Conveniences for screens
+  togglePlay: () => void;
+  next: () => void;
+  previous: () => void;
+  playPlaylist: (tracks: Track[], index?: number) => void;
+}
+
+const StateContext = createContext<PlayerStateValue | null>(null);
+const ActionsContext = createContext<PlayerActionsValue | null>(null);
+
+/** Sign-out: the player and its controller go back to their defaults. */
+export function resetPlayerStore(): void {
+  resetStore();
+  resetController();
+}
+
+function useActions(): PlayerActionsValue {
+  const activeAudioElementRef = useRef<HTMLAudioElement | null>(null);
+  const { toggle } = useLikedTracks();
+  const playTrack = useCallback((track: Track, list?: Track[] | null, index?: number) => {
+    usePlayerStore.getState().playTrack(track, list, index);
+    if (track && Number.isInteger(track.id)) logPlay(track.id);
+  }, []);
+  return useMemo<PlayerActionsValue>(() => {
+    const setQueue = useControllerStore.getState().setQueue;
+    return {
+      playTrack,
+      setIsPlaying: (p) => usePlayerStore.getState().setIsPlaying(p),
+      setTrackIndex: (i) => {
+        const { playlist } = usePlayerStore.getState();
+        usePlayerStore.setState(playlist[i] ? { currentTrackIndex: i, currentTrack: playlist[i] } : { currentTrackIndex: i });
+      },
+      setPlaylist: (list) => usePlayerStore.getState().setPlaylist(list),
+      seek: (t) => {
+        if (!Number.isFinite(t)) return;
+        usePlayerStore.getState().setCurrentTime(t);
+        const ops = useControllerStore.getState().ops;
+        const el = activeAudioElementRef.current;
+        if (ops) ops.seekTo(t);
+        else if (el) el.currentTime = Math.max(0, t);
+      },
+      setVolume: (v) => usePlayerStore.getState().setVolume(v),
+      registerAudioRef: (slot) => {
+        activeAudioElementRef.current = slot.current;
+      },
+      handleTimeUpdate: (t, d) => {
+        const s = usePlayerStore.getState();
+        s.setCurrentTime(t);
+        s.setDuration(d);
+      },
+      toggleLike: toggle,
+      setQueue: (q) => setQueue(Array.isArray(q) ? q : []),
+      removeFromQueue: (id) => setQueue((q) => queueRemoveId(q, id)),
+      clearQueue: () => setQueue([]),
+      addToQueue: (t) => setQueue((q) => queueAddFront(q, t)),
+      addToQueueEnd: (t) => setQueue((q) => queueAddEnd(q, t)),
+      popQueue: () => setQueue((q) => queuePop(q)),
+      activeAudioElementRef,
+      togglePlay: () => usePlayerStore.getState().setIsPlaying((p) => !p),
+      next: () => useControllerStore.getState().ops?.playNext('manual'),
+      previous: () => useControllerStore.getState().ops?.playPrev(),
+      playPlaylist: (tracks, index = 0) => {
+        if (!tracks.length) return;
+        const i = Number.isInteger(index) && index >= 0 && index < tracks.length ? index : 0;
+        playTrack(tracks[i], tracks, i);
+      },
+    };
+  }, [playTrack, toggle]);
+}
 
 export function PlayerProvider({ children }: { children: ReactNode }) {
-  return <ActionsContext.Provider value={noop}>{children}</ActionsContext.Provider>;
+  const player = usePlayerStore();
+  const queue = useControllerStore((s) => s.queue);
+  const { history } = usePlayHistory();
+  const { liked, isLiked } = useLikedTracks();
+  const actions = useActions();
+  const inRouter = useInRouterContext();
+
+  const recentlyPlayed = useMemo(
+    () =>
+      history
+        .slice(0, 5)
+        .map((e) => catalogTracks.find((t) => t.id === e.trackId))
+        .filter((t): t is Track => !!t),
+    [history],
+  );
+
+  const state = useMemo<PlayerStateValue>(
+    () => ({
+      currentTrack: player.currentTrack,
+      isPlaying: player.isPlaying,
+      playlist: player.playlist,
+      currentTrackIndex: player.currentTrackIndex,
+      currentTime: player.currentTime,
+      duration: player.duration,
+      volume: player.volume,
+      queue,
+      history,
+      recentlyPlayed,
+      liked,
+      isLiked,
+    }),
+    [player.currentTrack, player.isPlaying, player.playlist, player.currentTrackIndex, player.currentTime, player.duration, player.volume, queue, history, recentlyPlayed, liked, isLiked],
+  );
+
+  return (
+    <ActionsContext.Provider value={actions}>
+      <StateContext.Provider value={state}>
+        {children}
+        <Player onTimeUpdate={actions.handleTimeUpdate} onAudioRef={actions.registerAudioRef} />
+        <TrackAnnouncer />
+        {inRouter && <PlayerShortcuts />}
+        <PlayerOverlays />
+      </StateContext.Provider>
+    </ActionsContext.Provider>
+  );
 }
 
-export function usePlayerActions(): PlayerActions {
-  return useContext(ActionsContext);
+export function usePlayerState(): PlayerStateValue {
+  const v = useContext(StateContext);
+  if (!v) throw new Error('usePlayerState must be inside PlayerProvider');
+  return v;
+}
+
+export function usePlayerActions(): PlayerActionsValue {
+  const v = useContext(ActionsContext);
+  if (!v) throw new Error('usePlayerActions must be inside PlayerProvider');
+  return v;
+}
+
+export function usePlayer(): PlayerStateValue & PlayerActionsValue {
+  return { ...usePlayerState(), ...usePlayerActions() };
 }

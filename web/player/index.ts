@@ -1,6 +1,22 @@
-// Public face of the player room. Placeholders until the playback engine lands;
-// the shell and the screens import only from here.
-export { PlayerProvider, usePlayerActions } from './PlayerProvider';
-export { AudioGraphProvider } from './AudioGraphProvider';
+// Public face of the player room: the shell and the screens import only from here.
+export {
+  PlayerProvider,
+  usePlayerState,
+  usePlayerActions,
+  usePlayer,
+  resetPlayerStore,
+  type PlayerStateValue,
+  type PlayerActionsValue,
+} from './PlayerProvider';
+export { AudioGraphProvider, AudioGraphContext, useAudioGraph, type AudioGraphContextValue } from './AudioGraphProvider';
 export { PlayerBar } from './views/PlayerBar';
 export { MiniPlayer } from './views/MiniPlayer';
+export { usePlayerStore } from './store/playerStore';
+export { usePlayHistory } from './store/playHistory';
+export { useControllerStore } from './controller/controllerStore';
+export { AudioEngine } from './audio/AudioEngine';
+export { useAudioCrossfade } from './audio/useAudioCrossfade';
+export { useAudioOutput } from './audio/useAudioOutput';
+export { useWakeLock } from './views/useWakeLock';
+export { useCoverPalette } from './views/useCoverPalette';
+export { pickSmartNext, buildSmartList, buildMoodArc, currentDaypart, type Daypart } from './smart/smartNext';

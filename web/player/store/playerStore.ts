@@ -17,6 +17,8 @@ export interface PlayerFields {
   currentTime: number;
   duration: number;
   volume: number;
+  /** Whether sound was wanted when the app last ran (login starts resume from it). */
+  wasPlaying: boolean;
 }
 
 type ValueOrFn<T> = T | ((prev: T) => T);
@@ -41,6 +43,7 @@ export const PLAYER_DEFAULTS: Readonly<PlayerFields> = Object.freeze({
   currentTime: 0,
   duration: 0,
   volume: 0.7,
+  wasPlaying: false,
 });
 
 const clampVolume = (v: number) => (Number.isFinite(v) ? Math.min(1, Math.max(0, v)) : 0.7);
@@ -65,6 +68,7 @@ export function sanitizePlayer(raw: Record<string, unknown>): Partial<PlayerFiel
     out.currentTime = raw.currentTime;
   }
   if (typeof raw.volume === 'number' && Number.isFinite(raw.volume)) out.volume = clampVolume(raw.volume);
+  if (typeof raw.wasPlaying === 'boolean') out.wasPlaying = raw.wasPlaying;
   return out;
 }
 
@@ -80,7 +84,7 @@ export function normalizePlayer(s: PlayerFields): Partial<PlayerFields> {
 
 export const usePlayerStore = createPersistedStore<
   PlayerState,
-  Pick<PlayerFields, 'currentTrack' | 'playlist' | 'currentTrackIndex' | 'currentTime' | 'volume'>
+  Pick<PlayerFields, 'currentTrack' | 'playlist' | 'currentTrackIndex' | 'currentTime' | 'volume' | 'wasPlaying'>
 >(
   {
     key: KEY_PLAYER,
@@ -91,6 +95,7 @@ export const usePlayerStore = createPersistedStore<
       currentTrackIndex: s.currentTrackIndex,
       currentTime: s.currentTime,
       volume: s.volume,
+      wasPlaying: s.wasPlaying,
     }),
     sanitize: (raw) => sanitizePlayer(raw),
     // Two windows do not share the player: the last writer wins in storage.
@@ -116,6 +121,11 @@ export const usePlayerStore = createPersistedStore<
 );
 
 usePlayerStore.setState(normalizePlayer(usePlayerStore.getState()));
+
+// Remember whether sound is wanted, so a login start can resume what was playing.
+usePlayerStore.subscribe((s, prev) => {
+  if (s.isPlaying !== prev.isPlaying && s.wasPlaying !== s.isPlaying) usePlayerStore.setState({ wasPlaying: s.isPlaying });
+});
 
 /** Sign-out: both fields and key go. */
 export function resetPlayerStore(): void {

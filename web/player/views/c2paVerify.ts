@@ -1,0 +1,51 @@
+// Provenance manifest check of a track: GET /api/tracks/{id}/c2pa.manifest on
+// the page's origin, bearer token when signed in. A 2xx answer is "verified";
+// anything else "pending". Entries are reused for 5 minutes.
+import { getAccessToken } from '@/account';
+
+export interface ManifestCheck {
+  status: 'verified' | 'pending';
+  manifest: unknown;
+  fetchedAt: number;
+}
+
+export const MANIFEST_TTL_MS = 5 * 60_000;
+const cache = new Map<number, ManifestCheck>();
+
+export async function c2paVerify(trackId: number, now = Date.now()): Promise<ManifestCheck> {
+  const hit = cache.get(trackId);
+  if (hit && now - hit.fetchedAt < MANIFEST_TTL_MS) return hit;
+  const headers: Record<string, string> = {};
+  const token = getAccessToken();
+  if (token) headers.Authorization = `Bearer ${token}`;
+  let res: Response;
+  try {
+    res = await fetch(`/api/tracks/${encodeURIComponent(String(trackId))}/c2pa.manifest`, { headers });
+  } catch (e) {
+    console.warn('[c2paVerify] fetch failed', e);
+    return { status: 'pending', manifest: null, fetchedAt: now };
+  }
+  let entry: ManifestCheck;
+  // A 2xx answer that is not a JSON manifest (an HTML fallback page) attests nothing.
+  let manifest: unknown;
+  let parsed = false;
+  if (res.ok) {
+    try {
+      manifest = await res.json();
+      parsed = manifest !== null && typeof manifest === 'object';
+    } catch {
+      parsed = false;
+    }
+  }
+  if (parsed) {
+    entry = { status: 'verified', manifest, fetchedAt: now };
+  } else {
+    entry = { status: 'pending', manifest: null, fetchedAt: now };
+  }
+  cache.set(trackId, entry);
+  return entry;
+}
+
+export function clearManifestCache(): void {
+  cache.clear();
+}

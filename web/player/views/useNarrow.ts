@@ -1,0 +1,40 @@
+import { useSyncExternalStore } from 'react';
+
+const QUERY = '(max-width: 767px)';
+
+function mql(): MediaQueryList | null {
+  return typeof window !== 'undefined' && typeof window.matchMedia === 'function' ? window.matchMedia(QUERY) : null;
+}
+
+function subscribe(cb: () => void) {
+  const m = mql();
+  if (!m) return () => {};
+  m.addEventListener('change', cb);
+  return () => m.removeEventListener('change', cb);
+}
+
+/** True while the viewport is narrower than 768 px; follows resizes live. */
+export function useNarrow(): boolean {
+  return useSyncExternalStore(subscribe, () => mql()?.matches ?? false, () => false);
+}
+
+export function usePrefersReducedMotion(): boolean {
+  return useSyncExternalStore(
+    (cb) => {
+      const m = typeof window !== 'undefined' && window.matchMedia ? window.matchMedia('(prefers-reduced-motion: reduce)') : null;
+      m?.addEventListener('change', cb);
+      return () => m?.removeEventListener('change', cb);
+    },
+    () => (typeof window !== 'undefined' && window.matchMedia ? window.matchMedia('(prefers-reduced-motion: reduce)').matches : false),
+    () => false,
+  );
+}
+
+/** A light haptic pulse where the platform offers vibration. */
+export function pulse(pattern: number | number[]): void {
+  try {
+    if (typeof navigator !== 'undefined' && typeof navigator.vibrate === 'function') navigator.vibrate(pattern);
+  } catch {
+    /* ignored */
+  }
+}
