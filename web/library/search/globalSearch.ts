@@ -1,7 +1,7 @@
 // The global search dialog's index: every catalog track, playlist and genre in one
 // fuzzy index. Tracks are found on their track keys, playlists and genres by name.
 import Fuse from 'fuse.js';
-import { GLOBAL_SEARCH_OPTIONS } from './searchOptions';
+import { GLOBAL_SEARCH_OPTIONS, MIN_QUERY_LENGTH } from './searchOptions';
 
 export type GlobalEntry<T, P, G> =
   | { kind: 'track'; item: T }
@@ -44,7 +44,7 @@ export function createGlobalIndex<T extends object, P extends { name: string }, 
   return {
     search(text) {
       const groups: GlobalGroups<T, P, G> = { tracks: [], playlists: [], genres: [] };
-      if (!text.trim()) return groups;
+      if (text.trim().length < MIN_QUERY_LENGTH) return groups;
       for (const result of fuse.search(text.trim(), { limit: GLOBAL_RESULT_LIMIT })) {
         const entry = entries[result.item.__entry];
         if (entry.kind === 'track' && groups.tracks.length < GROUP_LIMITS.tracks) groups.tracks.push(entry.item);

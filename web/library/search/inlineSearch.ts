@@ -1,6 +1,6 @@
 // Results of the home screen's search bar, from the (deferred) text and the chips.
 import Fuse from 'fuse.js';
-import { PLAYLIST_SEARCH_OPTIONS, TRACK_SEARCH_OPTIONS } from './searchOptions';
+import { MIN_QUERY_LENGTH, PLAYLIST_SEARCH_OPTIONS, TRACK_SEARCH_OPTIONS } from './searchOptions';
 import { filterTracks, isFilterActive, type FilterableTrack, type SearchFilters } from './filters';
 
 export interface InlineResults<T, P> {
@@ -29,18 +29,19 @@ export function computeInlineResults<T extends FilterableTrack, P extends Search
   if (!query && !isFilterActive(filters)) return { tracks: [], playlists: [], genres: [] };
 
   const kept = filterTracks(tracks, filters);
+  const searchable = query.length >= MIN_QUERY_LENGTH;
   let foundTracks: T[];
   if (query) {
     const index = new Fuse(kept, TRACK_SEARCH_OPTIONS as ConstructorParameters<typeof Fuse<T>>[1]);
-    foundTracks = index.search(query, { limit: 5 }).map((r) => r.item);
+    foundTracks = searchable ? index.search(query, { limit: 5 }).map((r) => r.item) : [];
   } else {
     foundTracks = kept.slice(0, 5);
   }
 
-  const foundPlaylists = query ? playlistIndex.search(query, { limit: 3 }).map((r) => r.item) : [];
+  const foundPlaylists = searchable ? playlistIndex.search(query, { limit: 3 }).map((r) => r.item) : [];
 
   const lower = query.toLowerCase();
-  const genres = query
+  const genres = searchable
     ? [...new Set(tracks.map((t) => t.genre))]
         .sort()
         .filter((g) => g.toLowerCase().includes(lower))

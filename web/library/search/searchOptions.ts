@@ -12,6 +12,12 @@ export const TRACK_SEARCH_KEYS = [
   { name: 'bpm', weight: 0.04 },
 ] as const;
 
+/**
+ * Shortest text worth searching. fuse.js applies its minimum to the matched run in
+ * the text ("b" matches the "bb" of "Lobby"), so shorter queries are cut off here.
+ */
+export const MIN_QUERY_LENGTH = 2;
+
 const COMMON = {
   threshold: 0.35,
   // Where the match sits in the text does not count.

@@ -1,0 +1,167 @@
+// The global search dialog: one fuzzy index over the catalog's tracks, playlists
+// and genres, a command list driven from the keyboard (Up/Down, Enter) or the pointer.
+// Shown while `searchOpen` of the interface store is true.
+import { useDeferredValue, useEffect, useMemo, useState } from 'react';
+import { useNavigate } from 'react-router';
+import * as Dialog from '@radix-ui/react-dialog';
+import { Command } from 'cmdk';
+import { catalogPlaylists, catalogTracks, genreList, type CatalogPlaylist, type Genre, type Track } from '@/catalog';
+import { useUIStore } from '@/app/ui-store';
+import { usePlayerActions } from '@/player';
+import { createGlobalIndex, explorerPathForGenre } from './globalSearch';
+import './SearchModal.css';
+
+export interface SearchModalProps {
+  /** Defaults to `searchOpen` of the interface store. */
+  open?: boolean;
+  onClose?: () => void;
+  onSelectTrack?: (track: Track) => void;
+  onSelectPlaylist?: (playlist: CatalogPlaylist) => void;
+  onSelectGenre?: (genre: Genre) => void;
+}
+
+let sharedIndex: ReturnType<typeof createGlobalIndex<Track, CatalogPlaylist, Genre>> | null = null;
+function globalIndex() {
+  sharedIndex ??= createGlobalIndex<Track, CatalogPlaylist, Genre>(catalogTracks, catalogPlaylists, genreList);
+  return sharedIndex;
+}
+
+/** Ctrl+K or ⌘K: the key "k" with the Control or Command modifier. */
+export function isSearchShortcut(event: Pick<KeyboardEvent, 'key' | 'ctrlKey' | 'metaKey' | 'altKey'>): boolean {
+  return event.key.toLowerCase() === 'k' && (event.ctrlKey || event.metaKey) && !event.altKey;
+}
+
+/**
+ * Toggles the dialog from anywhere. The shell's shortcut handler may toggle the
+ * same flag during the same key press; the toggle here only happens when nobody did.
+ */
+function useSearchShortcut() {
+  useEffect(() => {
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (!isSearchShortcut(event)) return;
+      event.preventDefault();
+      const before = useUIStore.getState().searchOpen;
+      window.setTimeout(() => {
+        const state = useUIStore.getState();
+        if (state.searchOpen === before) state.setSearchOpen(!before);
+      }, 0);
+    };
+    window.addEventListener('keydown', onKeyDown);
+    return () => window.removeEventListener('keydown', onKeyDown);
+  }, []);
+}
+
+export function SearchModal(props: SearchModalProps) {
+  useSearchShortcut();
+  const storeOpen = useUIStore((s) => s.searchOpen);
+  const closeSearch = useUIStore((s) => s.closeSearch);
+  const setCurrentPlaylist = useUIStore((s) => s.setCurrentPlaylist);
+  const { playTrack } = usePlayerActions();
+  const navigate = useNavigate();
+
+  const open = props.open ?? storeOpen;
+  const close = props.onClose ?? closeSearch;
+  const selectTrack = props.onSelectTrack ?? ((track: Track) => playTrack(track, [track], 0));
+  const selectPlaylist =
+    props.onSelectPlaylist ??
+    ((playlist: CatalogPlaylist) => {
+      setCurrentPlaylist(playlist as unknown as Parameters<typeof setCurrentPlaylist>[0]);
+      navigate(`/playlist/${playlist.id}`);
+    });
+  const selectGenre = props.onSelectGenre ?? ((genre: Genre) => navigate(explorerPathForGenre(genre)));
+
+  const [text, setText] = useState('');
+  const deferred = useDeferredValue(text);
+  const groups = useMemo(() => globalIndex().search(deferred), [deferred]);
+  const hasText = deferred.trim() !== '';
+  const empty = groups.tracks.length + groups.playlists.length + groups.genres.length === 0;
+
+  const handleClose = () => {
+    setText('');
+    close();
+  };
+  const choose = (run: () => void) => {
+    run();
+    handleClose();
+  };
+
+  return (
+    <Dialog.Root open={open} onOpenChange={(next) => !next && handleClose()}>
+      <Dialog.Portal>
+        <Dialog.Overlay className="search-modal-overlay" />
+        <Dialog.Content className="search-modal" aria-label="Recherche" aria-describedby={undefined}>
+          <Dialog.Title className="search-modal-title">Recherche</Dialog.Title>
+          <Command shouldFilter={false} label="Recherche" className="search-modal-command" loop>
+            <div className="search-modal-field">
+              <span className="search-modal-field-icon" aria-hidden="true">
+                ⌕
+              </span>
+              <Command.Input
+                autoFocus
+                value={text}
+                onValueChange={setText}
+                placeholder="Rechercher tracks, playlists, genres..."
+                className="search-modal-input"
+              />
+              <kbd className="search-modal-kbd" aria-hidden="true">
+                Échap
+              </kbd>
+            </div>
+            <Command.List label="Recherche globale" className="search-modal-list">
+              {!hasText && <div className="search-modal-hint">Tapez pour rechercher...</div>}
+              {hasText && empty && (
+                <div className="search-modal-empty" role="status">
+                  Aucun résultat pour &quot;{deferred}&quot;
+                </div>
+              )}
+              {groups.tracks.length > 0 && (
+                <Command.Group heading="Tracks">
+                  {groups.tracks.map((track) => (
+                    <Command.Item
+                      key={`track-${track.id}`}
+                      value={`track-${track.id}`}
+                      onSelect={() => choose(() => selectTrack(track))}
+                      className="search-modal-item"
+                    >
+                      🎵 {track.title} — {track.artist}
+                    </Command.Item>
+                  ))}
+                </Command.Group>
+              )}
+              {groups.playlists.length > 0 && (
+                <Command.Group heading="Playlists">
+                  {groups.playlists.map((playlist) => (
+                    <Command.Item
+                      key={`playlist-${playlist.id}`}
+                      value={`playlist-${playlist.id}`}
+                      onSelect={() => choose(() => selectPlaylist(playlist))}
+                      className="search-modal-item"
+                    >
+                      📀 {playlist.name}
+                    </Command.Item>
+                  ))}
+                </Command.Group>
+              )}
+              {groups.genres.length > 0 && (
+                <Command.Group heading="Genres">
+                  {groups.genres.map((genre) => (
+                    <Command.Item
+                      key={`genre-${genre.id}`}
+                      value={`genre-${genre.id}`}
+                      onSelect={() => choose(() => selectGenre(genre))}
+                      className="search-modal-item"
+                    >
+                      🎼 {genre.name}
+                    </Command.Item>
+                  ))}
+                </Command.Group>
+              )}
+            </Command.List>
+          </Command>
+        </Dialog.Content>
+      </Dialog.Portal>
+    </Dialog.Root>
+  );
+}
+
+export default SearchModal;

@@ -1,0 +1,2 @@
+// The route table loads the playlist list from here.
+export { default } from '../browse-playlists/BrowsePlaylistsView';

@@ -1,0 +1,136 @@
+// The playlist screen: header with cover, name and totals, a play button, and the
+// track list (click, Enter or Space on a row plays from there).
+import { useMemo, type KeyboardEvent } from 'react';
+import { useParams } from 'react-router';
+import { Play } from 'lucide-react';
+import { PlaylistCover, catalogPlaylists, catalogTracks, type Track } from '@/catalog';
+import { useUserPlaylists } from '@/library';
+import { usePlayerState } from '@/player';
+import { capture } from '@/telemetry';
+import type { ScreenActions, SelectablePlaylist } from '../screen-props';
+import { usePlayTrack, type PlayTrack } from '../home/actions';
+import { useNarrowScreen } from '../home/useNarrowScreen';
+import { formatDuration, playlistSummary, playlistTracks, resolveShownPlaylist, type ShownPlaylist } from './playlistTracks';
+import './PlaylistView.css';
+
+export default function PlaylistView(props: ScreenActions & { playlist?: SelectablePlaylist | null }) {
+  const { id } = useParams();
+  const fallbackPlay = usePlayTrack();
+  const play: PlayTrack = props.onPlayTrack ?? fallbackPlay;
+  const narrow = useNarrowScreen();
+  const { playlists: userPlaylists } = useUserPlaylists();
+  const { currentTrack, isPlaying } = usePlayerState();
+
+  const playlist = useMemo(
+    () =>
+      resolveShownPlaylist(
+        id,
+        (props.playlist ?? null) as ShownPlaylist | null,
+        catalogPlaylists,
+        userPlaylists,
+      ),
+    [id, props.playlist, userPlaylists],
+  );
+  const tracks = useMemo(() => playlistTracks(playlist, catalogTracks), [playlist]);
+
+  if (!playlist) return <div className="main-view playlist-view playlist-view--empty" />;
+
+  const color = typeof playlist.color === 'string' && playlist.color ? playlist.color : 'var(--accent)';
+  const cover = typeof playlist.cover === 'string' ? playlist.cover : undefined;
+  const icon = typeof playlist.icon === 'string' ? playlist.icon : undefined;
+  const description = typeof playlist.description === 'string' ? playlist.description : '';
+
+  const playFrom = (index: number) => {
+    if (tracks[index]) play(tracks[index], tracks, index);
+  };
+  const playAll = () => {
+    if (tracks.length === 0) return;
+    play(tracks[0], tracks, 0);
+    capture('playlist_played', { playlistId: playlist.id, mode: 'sequential' });
+  };
+  const onRowKey = (event: KeyboardEvent<HTMLTableRowElement>, index: number) => {
+    if (event.key === 'Enter' || event.key === ' ') {
+      event.preventDefault();
+      playFrom(index);
+    }
+  };
+
+  return (
+    <div className={`main-view playlist-view${narrow ? ' is-mobile' : ''}`}>
+      <header
+        className="playlist-header"
+        style={{ background: `linear-gradient(135deg, ${color} 0%, var(--bg-main, #0f0f14) 100%)` }}
+      >
+        <PlaylistCover cover={cover} name={playlist.name} icon={icon} size={200} className="playlist-header-cover" />
+        <div className="playlist-header-text">
+          <span className="playlist-kicker">PLAYLIST</span>
+          <h1 className="playlist-title">{playlist.name}</h1>
+          {description && <p className="playlist-desc">{description}</p>}
+          <p className="playlist-summary">{playlistSummary(tracks)}</p>
+        </div>
+      </header>
+
+      <div className="playlist-actions">
+        <button
+          type="button"
+          className="playlist-play-btn"
+          aria-label="Lecture — mode Lecture dans l'ordre"
+          disabled={tracks.length === 0}
+          onClick={playAll}
+        >
+          <Play size={26} fill="currentColor" aria-hidden="true" />
+        </button>
+      </div>
+
+      <table className="playlist-tracks">
+        <thead>
+          <tr>
+            <th scope="col" className="col-num">
+              #
+            </th>
+            <th scope="col">TITRE</th>
+            <th scope="col" className="col-genre">
+              GENRE
+            </th>
+            <th scope="col" className="col-bpm">
+              BPM
+            </th>
+            <th scope="col" className="col-time">
+              TEMPS
+            </th>
+          </tr>
+        </thead>
+        <tbody>
+          {tracks.map((track: Track, index) => {
+            const current = currentTrack?.id === track.id;
+            return (
+              <tr
+                key={`${track.id}-${index}`}
+                className={`playlist-row${current ? ' is-current' : ''}`}
+                tabIndex={0}
+                aria-label={`Lire ${track.title} — ${track.artist}`}
+                aria-current={current ? 'true' : undefined}
+                onClick={() => playFrom(index)}
+                onKeyDown={(e) => onRowKey(e, index)}
+              >
+                <td className="col-num">{current && isPlaying ? <span className="playlist-eq" aria-hidden="true" /> : index + 1}</td>
+                <td>
+                  <span className="playlist-row-main">
+                    <PlaylistCover cover={track.cover} name={track.title} size={40} className="playlist-row-cover" />
+                    <span className="playlist-row-text">
+                      <span className="playlist-row-title">{track.title}</span>
+                      <span className="playlist-row-artist">{track.artist}</span>
+                    </span>
+                  </span>
+                </td>
+                <td className="col-genre">{track.subgenre || track.genre}</td>
+                <td className="col-bpm">{track.bpm}</td>
+                <td className="col-time">{formatDuration(track.duration)}</td>
+              </tr>
+            );
+          })}
+        </tbody>
+      </table>
+    </div>
+  );
+}

@@ -1,0 +1,54 @@
+// Which playlist the playlist screen shows and which tracks it plays.
+import type { Track } from '@/catalog';
+
+export interface ShownPlaylist {
+  id: string;
+  name: string;
+  trackIds?: unknown;
+  dynamicTracks?: unknown;
+  [field: string]: unknown;
+}
+
+/** The dynamic tracks when present and not empty, else the track ids mapped to catalog tracks. */
+export function playlistTracks(playlist: ShownPlaylist | null, catalog: readonly Track[]): Track[] {
+  if (!playlist) return [];
+  if (Array.isArray(playlist.dynamicTracks) && playlist.dynamicTracks.length > 0) {
+    const byId = new Map(catalog.map((t) => [t.id, t]));
+    // Stored records may be stale copies: play the catalog's record of each id.
+    return (playlist.dynamicTracks as { id?: unknown }[])
+      .map((t) => byId.get(t?.id as number))
+      .filter((t): t is Track => t !== undefined);
+  }
+  const ids = Array.isArray(playlist.trackIds) ? playlist.trackIds : [];
+  const byId = new Map(catalog.map((t) => [t.id, t]));
+  return ids.map((id) => byId.get(id as number)).filter((t): t is Track => t !== undefined);
+}
+
+/**
+ * The playlist to show: the opened one when it is the one in the address; otherwise
+ * (an address typed or shared) the catalog or user playlist with that id.
+ */
+export function resolveShownPlaylist(
+  routeId: string | undefined,
+  opened: ShownPlaylist | null,
+  catalog: readonly { id: string }[],
+  user: readonly { id: string }[],
+): ShownPlaylist | null {
+  if (routeId === undefined) return opened;
+  if (opened && opened.id === routeId) return opened;
+  const found = catalog.find((p) => p.id === routeId) ?? user.find((p) => p.id === routeId);
+  return (found as ShownPlaylist | undefined) ?? null;
+}
+
+/** "3 morceaux · 6 min": whole minutes of the summed declared durations. */
+export function playlistSummary(tracks: readonly { duration?: number }[]): string {
+  const seconds = tracks.reduce((sum, t) => sum + (typeof t.duration === 'number' ? t.duration : 0), 0);
+  return `${tracks.length} morceaux · ${Math.floor(seconds / 60)} min`;
+}
+
+/** "3:05", or "—" without a duration. */
+export function formatDuration(seconds: number | undefined | null): string {
+  if (typeof seconds !== 'number' || !Number.isFinite(seconds) || seconds < 0) return '—';
+  const whole = Math.floor(seconds);
+  return `${Math.floor(whole / 60)}:${String(whole % 60).padStart(2, '0')}`;
+}
