@@ -11,6 +11,7 @@ import { KEY_IOS_INSTALL_PROMPT_DISMISSED } from './storage-keys';
 import { useUIStore } from './ui-store';
 
 const NowPlayingView = lazy(() => import('@/player/views/NowPlayingView'));
+const SearchModal = lazy(() => import('@/library/search/SearchModal'));
 const AIDisclosureDialog = lazy(() => import('@/views/compliance/AIDisclosureDialog'));
 const Onboarding = lazy(() => import('@/views/onboarding/Onboarding'));
 
@@ -100,6 +101,8 @@ export function AppShell() {
           <MiniPlayer />
         </div>
       </AudioGraphProvider>
+
+      {!signIn && <Suspense fallback={null}><SearchModal /></Suspense>}
 
       {!signIn && nowPlayingMounted && (
         <Suspense fallback={null}>
