@@ -27,6 +27,11 @@ class EventHub {
   void page_reset();
   std::size_t listener_count() const { return listeners_.size(); }
   std::size_t kept_count() const { return kept_.size(); }
+  std::vector<std::string> kept_events() const {
+    std::vector<std::string> out;
+    for (const auto& k : kept_) out.push_back(k.event);
+    return out;
+  }
 
   static std::string callback_script(std::uint64_t handler, const nlohmann::json& message);
 

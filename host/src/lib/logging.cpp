@@ -15,7 +15,7 @@ std::shared_ptr<spdlog::logger> g_logger;
 
 std::shared_ptr<spdlog::logger> make(std::vector<spdlog::sink_ptr> sinks) {
   auto logger = std::make_shared<spdlog::logger>("app_lib", sinks.begin(), sinks.end());
-  logger->set_pattern("[%Y-%m-%d %H:%M:%S%.e] [%l] [%n] %v");
+  logger->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] [%n] %v");
   logger->set_level(spdlog::level::info);
   logger->flush_on(spdlog::level::info);
   return logger;

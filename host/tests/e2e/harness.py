@@ -1,0 +1,250 @@
+"""Shared pieces of the host's end-to-end tests: a private home, the real
+binary, WebKitWebDriver over plain HTTP, and process clean-up by PID."""
+import json
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import tempfile
+import time
+import urllib.error
+import urllib.request
+from pathlib import Path
+
+IDENTIFIER = "com.tunevara.desktop"
+TEST_FLAG = "--test-automation"
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_for(predicate, timeout, what):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.1)
+    raise Failure(f"timed out after {timeout}s waiting for {what}")
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Env:
+    """A private home with its own XDG folders and runtime folder."""
+
+    def __init__(self, binary, xwin):
+        self.root = Path(tempfile.mkdtemp(prefix="tunevara-e2e-"))
+        self.binary = binary
+        self.xwin = xwin
+        self.home = self.root / "home"
+        self.config = self.home / ".config"
+        self.data = self.home / ".local" / "share"
+        self.state = self.home / ".local" / "state"
+        self.cache = self.home / ".cache"
+        self.runtime = self.root / "runtime"
+        for d in (self.config, self.data, self.state, self.cache, self.runtime):
+            d.mkdir(parents=True, exist_ok=True)
+        self.runtime.chmod(0o700)
+        self.procs = []
+        self.env = dict(os.environ)
+        self.env.update({
+            "HOME": str(self.home),
+            "XDG_CONFIG_HOME": str(self.config),
+            "XDG_DATA_HOME": str(self.data),
+            "XDG_STATE_HOME": str(self.state),
+            "XDG_CACHE_HOME": str(self.cache),
+            "XDG_RUNTIME_DIR": str(self.runtime),
+            "LANG": "fr_FR.UTF-8",
+            "NO_AT_BRIDGE": "1",
+        })
+
+    # Files of the host.
+    @property
+    def boot_crash_file(self):
+        return self.config / "tunevara" / ".boot_crashes.json"
+
+    @property
+    def settings_file(self):
+        return self.data / IDENTIFIER / "settings.json"
+
+    @property
+    def autostart_entry(self):
+        return self.config / "autostart" / f"{IDENTIFIER}.desktop"
+
+    @property
+    def log_file(self):
+        return self.state / IDENTIFIER / "logs" / "Tunevara.log"
+
+    def log_text(self):
+        try:
+            return self.log_file.read_text(encoding="utf-8", errors="replace")
+        except FileNotFoundError:
+            return ""
+
+    def launch(self, *args, binary=None, extra_env=None):
+        out = open(self.root / f"host-{len(self.procs)}.log", "wb")
+        env = dict(self.env)
+        env.update(extra_env or {})
+        proc = subprocess.Popen([str(binary or self.binary), *args], env=env, stdout=out, stderr=subprocess.STDOUT)
+        self.procs.append(proc)
+        return proc
+
+    def window_state(self):
+        r = subprocess.run([self.xwin, "state", "Tunevara"], env=self.env, capture_output=True, text=True, timeout=10)
+        return r.stdout.strip()
+
+    def wait_window(self, state, timeout=30):
+        wait_for(lambda: self.window_state() == state, timeout, f"window {state}")
+
+    def close_window(self):
+        subprocess.run([self.xwin, "close", "Tunevara"], env=self.env, check=True, timeout=10)
+
+    def cleanup(self):
+        for p in reversed(self.procs):
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait(5)
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    def dump_logs(self):
+        for f in sorted(self.root.glob("*.log")):
+            print(f"--- {f.name}")
+            print(f.read_text(errors="replace")[-4000:])
+        print("--- Tunevara.log")
+        print(self.log_text()[-4000:])
+
+
+class WebDriver:
+    """A WebKitWebDriver session on the host started with the test flag."""
+
+    def __init__(self, env, binary=None, extra_env=None):
+        self.env = env
+        self.port = free_port()
+        penv = dict(env.env)
+        penv.update(extra_env or {})
+        out = open(env.root / "webdriver.log", "wb")
+        self.proc = subprocess.Popen(["WebKitWebDriver", f"--port={self.port}"], env=penv, stdout=out,
+                                     stderr=subprocess.STDOUT)
+        env.procs.append(self.proc)
+        self.base = f"http://127.0.0.1:{self.port}"
+        wait_for(self._ready, 20, "WebKitWebDriver")
+        caps = {"capabilities": {"alwaysMatch": {
+            "browserName": "Tunevara",
+            "webkitgtk:browserOptions": {"binary": str(binary or env.binary), "args": [TEST_FLAG]},
+        }}}
+        answer = self._call("POST", "/session", caps, timeout=60)
+        self.session = answer["value"]["sessionId"]
+
+    def _ready(self):
+        try:
+            with urllib.request.urlopen(self.base + "/status", timeout=2) as r:
+                return json.load(r)["value"]["ready"]
+        except (OSError, ValueError, KeyError):
+            return False
+
+    def _call(self, method, path, body=None, timeout=30):
+        data = json.dumps(body).encode() if body is not None else None
+        req = urllib.request.Request(self.base + path, data=data, method=method,
+                                     headers={"Content-Type": "application/json"})
+        try:
+            with urllib.request.urlopen(req, timeout=timeout) as r:
+                return json.load(r)
+        except urllib.error.HTTPError as e:
+            raise Failure(f"WebDriver {method} {path}: {e.code} {e.read().decode(errors='replace')}") from None
+
+    def execute(self, script, *args):
+        return self._call("POST", f"/session/{self.session}/execute/sync",
+                          {"script": script, "args": list(args)})["value"]
+
+    def execute_async(self, script, *args, timeout=30):
+        return self._call("POST", f"/session/{self.session}/execute/async",
+                          {"script": script, "args": list(args)}, timeout=timeout + 5)["value"]
+
+    def navigate(self, url):
+        self._call("POST", f"/session/{self.session}/url", {"url": url}, timeout=30)
+
+    def invoke(self, cmd, args=None, timeout=30):
+        """Calls a host command over the real bridge: {'ok': value} or {'error': text}."""
+        script = """
+const [cmd, args, done] = arguments;
+const t0 = Date.now();
+(function wait() {
+  const api = window.__TUNEVARA_INTERNALS__;
+  if (!api) { if (Date.now() - t0 > 10000) done({error: 'no bridge'}); else setTimeout(wait, 50); return; }
+  api.invoke(cmd, args).then((v) => done({ok: v === undefined ? null : v}), (e) => done({error: String(e)}));
+})();
+"""
+        return self.execute_async(script, cmd, args or {}, timeout=timeout)
+
+    def wait_loaded(self, timeout=30):
+        wait_for(lambda: self.execute("return document.readyState") == "complete", timeout, "page load")
+
+    def quit(self):
+        browsers = children_of(self.proc.pid)
+        try:
+            self._call("DELETE", f"/session/{self.session}", timeout=20)
+        except (Failure, OSError):
+            pass
+        for pid in browsers:
+            end_pid(pid)
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+
+
+def kill(proc, sig=signal.SIGKILL):
+    if proc.poll() is None:
+        os.kill(proc.pid, sig)
+        proc.wait(10)
+
+
+def children_of(pid):
+    """PIDs whose parent is `pid` (read from /proc)."""
+    found = []
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            stat = (entry / "stat").read_text()
+        except OSError:
+            continue
+        ppid = int(stat.rsplit(")", 1)[1].split()[1])
+        if ppid == pid:
+            found.append(int(entry.name))
+    return found
+
+
+def end_pid(pid):
+    try:
+        os.kill(pid, signal.SIGTERM)
+    except ProcessLookupError:
+        return
+    for _ in range(50):
+        try:
+            os.kill(pid, 0)
+        except ProcessLookupError:
+            return
+        time.sleep(0.1)
+    try:
+        os.kill(pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass

@@ -1,0 +1,283 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the real host binary. Run one by name inside
+scripts/headless.sh:  headless.sh -- python3 run.py <name> --binary … --xwin … --fixtures … --dist …"""
+import argparse
+import hashlib
+import http.server
+import json
+import shutil
+import signal
+import subprocess
+import sys
+import threading
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from harness import Env, Failure, WebDriver, check, kill, wait_for  # noqa: E402
+
+LAUNCH_LINE = "App launch — is_autostart: false — crash_loop: false"
+CRASH_LINE = "Crash loop detected (>=3 crashes in 60s) — disabling autostart"
+CLEARED_LINE = "Boot crash counter cleared after 30s stable uptime"
+
+
+def boot_entries(env):
+    try:
+        return json.loads(env.boot_crash_file.read_text())
+    except (FileNotFoundError, ValueError):
+        return None
+
+
+def test_single_instance(env, opts):
+    first = env.launch()
+    env.wait_window("viewable")
+    env.close_window()
+    env.wait_window("unmapped")
+    check(first.poll() is None, "closing the window must not end the host")
+    second = env.launch()
+    try:
+        code = second.wait(15)
+    except subprocess.TimeoutExpired:
+        raise Failure("the second launch did not exit") from None
+    check(code == 0, f"second launch exit code {code}")
+    env.wait_window("viewable", timeout=15)
+    check(first.poll() is None, "the first copy must keep running")
+    entries = boot_entries(env)
+    check(entries is not None and len(entries) == 2, f"both launches recorded, got {entries}")
+
+
+def test_close_hides(env, opts):
+    proc = env.launch()
+    env.wait_window("viewable")
+    env.close_window()
+    env.wait_window("unmapped")
+    time.sleep(1)
+    check(proc.poll() is None, "the host must keep running after a close")
+    check(env.window_state() == "unmapped", "the window must stay hidden")
+
+
+def test_assets_served(env, opts):
+    dist = Path(opts.dist)
+    tracks = sorted((dist / "audio").glob("*.mp3"))
+    check(tracks, f"no track under {dist}/audio")
+    track = tracks[0]
+    wd = WebDriver(env)
+    try:
+        wd.wait_loaded()
+        index_title = wd.execute("return document.title")
+        wd.navigate("tunevara://localhost/library")
+        wd.wait_loaded()
+        check(wd.execute("return location.pathname") == "/library", "stays on /library")
+        check(wd.execute("return document.title") == index_title, "/library answers the app page")
+        digest = wd.execute_async("""
+const [path, done] = arguments;
+fetch(path).then((r) => r.arrayBuffer().then(async (b) => {
+  const h = await crypto.subtle.digest('SHA-256', b);
+  done({status: r.status, type: r.headers.get('content-type'), csp: r.headers.get('content-security-policy'),
+        sha: [...new Uint8Array(h)].map((x) => x.toString(16).padStart(2, '0')).join('')});
+}), (e) => done({error: String(e)}));
+""", f"/audio/{track.name}")
+        check(digest.get("status") == 200, f"track answer {digest}")
+        check(digest.get("type") == "audio/mpeg", f"track content type {digest.get('type')}")
+        check(digest.get("sha") == hashlib.sha256(track.read_bytes()).hexdigest(), "track bytes differ")
+        missing = wd.execute_async("""
+const done = arguments[0];
+Promise.all(['/../../etc/passwd', '/%2e%2e/%2e%2e/etc/passwd', '/audio/..%2f..%2findex.html'].map((p) =>
+  fetch(p).then((r) => r.status, (e) => 'error'))).then(done);
+""")
+        check(all(s in (404, "error") for s in missing), f"traversal paths must not answer: {missing}")
+    finally:
+        wd.quit()
+
+
+def test_bridge_version(env, opts):
+    wd = WebDriver(env)
+    try:
+        wd.wait_loaded()
+        check(wd.invoke("get_app_version") == {"ok": "0.1.0"}, "get_app_version over the bridge")
+        unknown = wd.invoke("no_such_command")
+        check("error" in unknown and "no_such_command" in unknown["error"], f"unknown command: {unknown}")
+        check(wd.invoke("get_app_version") == {"ok": "0.1.0"}, "the host keeps answering")
+        facts = wd.execute("return [window.__TUNEVARA_DESKTOP_HOST__, window.__TUNEVARA_OS__]")
+        check(facts[0] is True and facts[1]["platform"] == "linux" and facts[1]["locale"] == "fr-FR",
+              f"injected globals {facts}")
+        check(wd.invoke("is_safe_mode") == {"ok": False}, "not in safe mode")
+    finally:
+        wd.quit()
+
+
+def test_stale_lock(env, opts):
+    first = env.launch()
+    env.wait_window("viewable")
+    kill(first, signal.SIGKILL)
+    env.wait_window("absent", timeout=10)
+    second = env.launch()
+    env.wait_window("viewable", timeout=30)
+    time.sleep(1)
+    check(second.poll() is None, "a launch after a killed one must start normally")
+
+
+def test_crash_loop(env, opts):
+    for i in range(3):
+        proc = env.launch()
+        wait_for(lambda: env.log_text().count("App launch") >= i + 1, 30, f"launch {i + 1}")
+        env.wait_window("viewable")
+        kill(proc, signal.SIGKILL)
+    check(env.autostart_entry.exists(), "the first run switched start at login on")
+    fourth = env.launch()
+    wait_for(lambda: CRASH_LINE in env.log_text(), 30, "the crash-loop line")
+    check("App launch — is_autostart: false — crash_loop: true" in env.log_text(), "launch line with the verdict")
+    wait_for(lambda: not env.autostart_entry.exists(), 10, "the autostart entry removed")
+    settings = json.loads(env.settings_file.read_text())
+    check(settings.get("autostart_enabled") is False, f"settings {settings}")
+    check(fourth.poll() is None, "the fourth launch keeps running")
+
+
+def test_boot_crash_cleanup(env, opts):
+    proc = env.launch()
+    wait_for(lambda: boot_entries(env), 20, "the launch recorded")
+    time.sleep(25)
+    check(env.boot_crash_file.exists(), "the file stays before 30 s")
+    wait_for(lambda: not env.boot_crash_file.exists(), 15, "the boot-crash file deleted")
+    wait_for(lambda: CLEARED_LINE in env.log_text(), 5, "the clean-up line")
+    check(proc.poll() is None, "the host keeps running")
+
+
+class UpdateServer:
+    """Serves one manifest and one package on 127.0.0.1."""
+
+    def __init__(self):
+        self.manifest = b"{}"
+        self.package = b""
+        outer = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                body = outer.package if self.path == "/package" else outer.manifest
+                self.send_response(200)
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *a):
+                pass
+
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.port = self.httpd.server_address[1]
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+def sign(env, key, payload):
+    pkg = env.root / "package.bin"
+    pkg.write_bytes(payload)
+    subprocess.run(["minisign", "-S", "-s", str(key), "-m", str(pkg), "-x", str(pkg) + ".minisig"],
+                   check=True, capture_output=True, timeout=20)
+    return (Path(str(pkg) + ".minisig")).read_text()
+
+
+def test_updater(env, opts):
+    import base64
+    fixtures = Path(opts.fixtures) / "updater"
+    app_dir = env.root / "app"
+    app_dir.mkdir()
+    installed = app_dir / "tunevara"
+    shutil.copy2(env.binary, installed)
+    original = hashlib.sha256(installed.read_bytes()).hexdigest()
+    server = UpdateServer()
+    endpoint = f"http://127.0.0.1:{server.port}/v1/{{{{target}}}}/{{{{arch}}}}/{{{{current_version}}}}"
+    other_key = env.root / "other.key"
+    subprocess.run(["minisign", "-G", "-W", "-p", str(env.root / "other.pub"), "-s", str(other_key)],
+                   check=True, capture_output=True, timeout=20)
+    wd = WebDriver(env, binary=installed, extra_env={"TUNEVARA_TEST_UPDATE_ENDPOINT": endpoint})
+    script = """
+const done = arguments[0];
+const api = window.__TUNEVARA_INTERNALS__;
+const events = [];
+api.invoke('plugin:updater|check', {}).then((u) => {
+  if (!u) return done({none: true});
+  const onEvent = api.transformCallback((m) => events.push(m.event));
+  return api.invoke('plugin:updater|download_and_install', {onEvent, rid: u.rid})
+    .then(() => done({installed: u.version, events}), (e) => done({error: String(e), events}));
+}, (e) => done({error: String(e)}));
+"""
+
+    def manifest(version, signature, flat=False):
+        entry = {"url": f"http://127.0.0.1:{server.port}/package", "signature": signature}
+        doc = {"version": version, "notes": "Corrections", "pub_date": "2026-01-01T00:00:00Z"}
+        if flat:
+            doc.update(entry)
+        else:
+            doc["platforms"] = {"linux-x86_64": entry}
+        return json.dumps(doc).encode()
+
+    try:
+        wd.wait_loaded()
+        payload = b"#!/bin/sh\necho tunevara 0.2.0\n" + b"x" * 200000
+        # A package signed by another key is refused and nothing changes.
+        server.package = payload
+        server.manifest = manifest("0.2.0", sign(env, other_key, payload))
+        bad = wd.execute_async(script)
+        check("error" in bad and "refusée" in bad["error"], f"wrong key must be refused: {bad}")
+        # A tampered package is refused too.
+        good_sig = sign(env, fixtures / "test.key", payload)
+        server.package = payload + b"tampered"
+        server.manifest = manifest("0.2.0", base64.b64encode(good_sig.encode()).decode(), flat=True)
+        tampered = wd.execute_async(script)
+        check("error" in tampered and "refusée" in tampered["error"], f"tampered package: {tampered}")
+        check(hashlib.sha256(installed.read_bytes()).hexdigest() == original, "nothing installed after refusals")
+        leftovers = [p.name for p in app_dir.iterdir() if p.name != "tunevara"]
+        check(not leftovers, f"no download left behind: {leftovers}")
+        # A downgrade is not offered.
+        server.package = payload
+        server.manifest = manifest("0.0.9", good_sig)
+        check(wd.execute_async(script) == {"none": True}, "a downgrade is not offered")
+        # A corrupt manifest is an error.
+        server.manifest = b"{not json"
+        corrupt = wd.execute_async(script)
+        check("error" in corrupt, f"corrupt manifest: {corrupt}")
+        # The good one installs.
+        server.manifest = manifest("0.2.0", base64.b64encode(good_sig.encode()).decode())
+        ok = wd.execute_async(script)
+        check(ok.get("installed") == "0.2.0", f"good update: {ok}")
+        check("Started" in ok["events"] and "Progress" in ok["events"] and ok["events"][-1] == "Finished",
+              f"progress events {ok['events']}")
+        check(installed.read_bytes() == payload, "the installed executable was replaced")
+        check(installed.stat().st_mode & 0o111, "the new executable is executable")
+        check("refused" in env.log_text(), "refusals are logged")
+    finally:
+        wd.quit()
+        server.close()
+
+
+TESTS = {name[5:]: fn for name, fn in globals().items() if name.startswith("test_")}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("name", choices=sorted(TESTS))
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--xwin", required=True)
+    parser.add_argument("--fixtures", required=True)
+    parser.add_argument("--dist", required=True)
+    opts = parser.parse_args()
+    env = Env(opts.binary, opts.xwin)
+    ok = False
+    try:
+        TESTS[opts.name](env, opts)
+        ok = True
+    except Failure as e:
+        print(f"FAIL {opts.name}: {e}")
+    finally:
+        if not ok:
+            env.dump_logs()
+        env.cleanup()
+    print(f"{'PASS' if ok else 'FAIL'} {opts.name}")
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
