@@ -3,10 +3,11 @@
 // usePlayerActions. It keeps the player controller mounted for the whole life
 // of the page, so that navigation (and hiding the player bar) never stops the
 // music.
-import { createContext, useCallback, useContext, useMemo, useRef, type ReactNode } from 'react';
+import { createContext, useCallback, useContext, useEffect, useMemo, useRef, type ReactNode } from 'react';
 import { useInRouterContext } from 'react-router';
 import { catalogTracks, type Track } from '@/catalog';
 import { useLikedTracks } from '@/library';
+import { useUIStore } from '@/app/ui-store';
 import { Player } from './controller/Player';
 import { resetController, useControllerStore } from './controller/controllerStore';
 import { queueAddEnd, queueAddFront, queuePop, queueRemoveId } from './controller/rules';
@@ -127,6 +128,17 @@ export function PlayerProvider({ children }: { children: ReactNode }) {
   const { liked, isLiked } = useLikedTracks();
   const actions = useActions();
   const inRouter = useInRouterContext();
+
+  useEffect(() => {
+    // Test and benchmark seam: defined only by their init scripts, never by the app.
+    const probe = (window as unknown as { __TUNEVARA_PLAYER_PROBE__?: (p: unknown) => void }).__TUNEVARA_PLAYER_PROBE__;
+    if (typeof probe !== 'function') return;
+    try {
+      probe({ actions, player: usePlayerStore, controller: useControllerStore, ui: useUIStore, catalog: catalogTracks });
+    } catch {
+      /* ignored */
+    }
+  }, [actions]);
 
   const recentlyPlayed = useMemo(
     () =>

@@ -115,6 +115,15 @@ export function initGraph(): void {
       console.error('[AudioGraphContext] AudioEngine init failed:', error);
     }
   }
+  const probe = (window as unknown as { __TUNEVARA_AUDIO_PROBE__?: (g: unknown) => void }).__TUNEVARA_AUDIO_PROBE__;
+  if (typeof probe === 'function') {
+    // Test and benchmark seam: defined only by their init scripts, never by the app.
+    try {
+      probe({ ...graph, ctx: graph.ctxRef.current, engine: graph.engineRef.current });
+    } catch {
+      /* ignored */
+    }
+  }
   changed();
 }
 

@@ -114,7 +114,10 @@ export function Player({ onTimeUpdate, onAudioRef }: PlayerProps) {
   const deckA = useRef<Deck | null>(null);
   const deckB = useRef<Deck | null>(null);
   const [engine, setEngine] = useState<AudioEngine | null>(graph.engineRef.current);
-  useEffect(() => subscribeGraph(() => setEngine(graph.engineRef.current)), []);
+  useEffect(() => {
+    setEngine(graph.engineRef.current); // the graph may have been built before this subscription
+    return subscribeGraph(() => setEngine(graph.engineRef.current));
+  }, []);
   const { activeIndex, applySkipRamp } = useAudioCrossfade(engine);
 
   const sessionIdRef = useRef<string>('');

@@ -108,7 +108,7 @@ export function QueueDrawerPanel(p: QueueDrawerProps) {
         <div>
           <h2>File de lecture</h2>
           <p className="queue-sub">
-            {count === 0 ? 'Aucun morceau en attente' : `${count} morceau${count > 1 ? 's' : ''} à venir`}
+            {count === 0 ? 'Aucun morceau en attente' : `${count} morceau${count > 1 ? 'x' : ''} à venir`}
           </p>
         </div>
         <button type="button" className="queue-close" aria-label="Fermer la file de lecture" onClick={onClose}>
