@@ -91,18 +91,28 @@ export function applyTestOverride(base: ServiceConfig, override: unknown): Servi
 }
 
 let cached: ServiceConfig | null = null;
+let harness = false;
 
 export function getConfig(): ServiceConfig {
   if (!cached) {
     const override = typeof window !== 'undefined' ? window.__TUNEVARA_TEST_CONFIG__ : undefined;
-    cached = applyTestOverride(buildConfig(), override);
+    const built = buildConfig();
+    cached = applyTestOverride(built, override);
+    harness = cached !== built;
   }
   return cached;
+}
+
+/** True when an end-to-end test pointed this loopback build at its own service. */
+export function isTestHarness(): boolean {
+  getConfig();
+  return harness;
 }
 
 /** Tests only: forget the cached settings (or replace them). */
 export function setConfigForTests(config: Partial<ServiceConfig> | null): void {
   cached = config ? { ...buildConfig(), ...config } : null;
+  harness = false;
 }
 
 /** The procedure endpoint. */

@@ -2,7 +2,7 @@
 // 10 s) and posted to the service's tracking endpoint. A server error (5xx) or a
 // network failure puts the batch back at the front of the queue; a refusal (4xx)
 // drops it. When the page is hidden, whatever waits leaves through the beacon.
-import { getConfig } from '@/account/config';
+import { getConfig, isTestHarness } from '@/account/config';
 import { uuidv7 } from './uuidv7';
 
 export type SkipType = 's1' | 's2' | 's3';
@@ -53,6 +53,8 @@ export interface TrackingQueue {
   flushBeacon(): void;
   /** Records waiting (a copy), oldest first. */
   pending(): TrackingRecord[];
+  /** Stops listening for page hide and cancels the timer (tests, teardown). */
+  dispose(): void;
 }
 
 export function createTrackingQueue(): TrackingQueue {
@@ -169,6 +171,13 @@ export function createTrackingQueue(): TrackingQueue {
     flush,
     flushBeacon,
     pending: () => queue.map((record) => ({ ...record })),
+    dispose() {
+      cancelTimer();
+      if (!listening || typeof window === 'undefined') return;
+      listening = false;
+      window.removeEventListener('pagehide', onPageHide, { capture: true });
+      document.removeEventListener('visibilitychange', onVisibility);
+    },
   };
 }
 
@@ -186,4 +195,15 @@ export function enqueueTracking(eventType: string, payload: TrackingFields = {})
   } catch {
     // tracking never reaches the interface
   }
+}
+
+// End-to-end tests drive the queue directly (only when a test harness pointed
+// this loopback build at its own service).
+if (typeof window !== 'undefined' && isTestHarness()) {
+  (window as unknown as Record<string, unknown>).__tunevaraTracking = {
+    track: (eventType: string, fields?: TrackingFields) => trackingQueue.track(eventType, fields),
+    flush: () => trackingQueue.flush(),
+    flushBeacon: () => trackingQueue.flushBeacon(),
+    pending: () => trackingQueue.pending(),
+  };
 }
