@@ -80,12 +80,20 @@ fetch(path).then((r) => r.arrayBuffer().then(async (b) => {
         check(digest.get("status") == 200, f"track answer {digest}")
         check(digest.get("type") == "audio/mpeg", f"track content type {digest.get('type')}")
         check(digest.get("sha") == hashlib.sha256(track.read_bytes()).hexdigest(), "track bytes differ")
-        missing = wd.execute_async("""
+        # Traversal and encoded tricks: the URL parser or the host refuses them, and
+        # whatever answers comes from the table (the app page), never from the disk.
+        answers = wd.execute_async("""
 const done = arguments[0];
-Promise.all(['/../../etc/passwd', '/%2e%2e/%2e%2e/etc/passwd', '/audio/..%2f..%2findex.html'].map((p) =>
-  fetch(p).then((r) => r.status, (e) => 'error'))).then(done);
+const page = fetch('/index.html').then((r) => r.text());
+Promise.all(['/../../etc/passwd', '/%2e%2e/%2e%2e/etc/passwd', '/audio/..%2f..%2fetc%2fpasswd',
+             '/%252e%252e/etc/passwd', '/assets/%2e%2e%5c%2e%2e%5cetc%5cpasswd'].map((p) =>
+  fetch(p).then((r) => r.text().then((t) => [r.status, t]), () => ['error', ''])))
+  .then(async (all) => done({page: await page, all}));
 """)
-        check(all(s in (404, "error") for s in missing), f"traversal paths must not answer: {missing}")
+        for status, text in answers["all"]:
+            check(status in (404, "error") or (status == 200 and text == answers["page"]),
+                  f"a traversal path answered something else than the app page: {status} {text[:80]!r}")
+            check("root:" not in text, "a file of the disk was served")
     finally:
         wd.quit()
 

@@ -11,21 +11,35 @@
 
 namespace {
 
-Window find(Display* d, Window w, const std::string& title) {
+// GTK names several helper windows after the application (client leader,
+// icon windows): the application window is the largest one with the title.
+void find(Display* d, Window w, const std::string& title, Window& best, long& best_area) {
   char* name = nullptr;
   if (XFetchName(d, w, &name) && name) {
     const bool match = title == name;
     XFree(name);
-    if (match) return w;
+    XWindowAttributes attrs;
+    if (match && XGetWindowAttributes(d, w, &attrs) && attrs.width >= 200) {
+      const long area = static_cast<long>(attrs.width) * attrs.height;
+      if (area > best_area) {
+        best = w;
+        best_area = area;
+      }
+    }
   }
   Window root = 0, parent = 0, *children = nullptr;
   unsigned int n = 0;
-  Window found = 0;
   if (XQueryTree(d, w, &root, &parent, &children, &n)) {
-    for (unsigned int i = 0; i < n && !found; ++i) found = find(d, children[i], title);
+    for (unsigned int i = 0; i < n; ++i) find(d, children[i], title, best, best_area);
     if (children) XFree(children);
   }
-  return found;
+}
+
+Window find(Display* d, Window w, const std::string& title) {
+  Window best = 0;
+  long area = 0;
+  find(d, w, title, best, area);
+  return best;
 }
 
 }  // namespace

@@ -131,13 +131,15 @@ void WebWindow::serve(WebKitURISchemeRequest* request, gpointer self_ptr) {
   soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
   soup_message_headers_append(headers, "Cache-Control", "no-cache");
 
+  const std::string content_type = asset ? asset->content_type : std::string("text/plain");
+  soup_message_headers_append(headers, "Content-Type", content_type.c_str());
   std::string body = asset ? std::move(asset->body) : std::string("Not found");
   const auto size = static_cast<gint64>(body.size());
   GBytes* bytes = g_bytes_new_take(g_memdup2(body.data(), body.size()), body.size());
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
   webkit_uri_scheme_response_set_status(response, asset ? 200 : 404, asset ? "OK" : "Not Found");
-  webkit_uri_scheme_response_set_content_type(response, asset ? asset->content_type.c_str() : "text/plain");
+  webkit_uri_scheme_response_set_content_type(response, content_type.c_str());
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
