@@ -741,13 +741,17 @@ void styleLounge(Song& s, bool elegant) {
       int r = Song::place(s.rootPc(c), 41);
       keys(s.out("keys"), Note{s.time(b0), 3.6 * s.spb, double(r), 0.6, -0.3});
       auto v = s.voicing(c, 67, kv, true, 4);
-      double offs[4] = {0.5, 1.0, 1.5, 2.5};
       if (intro) {
         for (std::size_t j = 0; j < v.size(); ++j)
           keys(s.out("keys"), Note{s.time(b0 + 1.0) + 0.03 * j, 2.8 * s.spb, double(v[j]), 0.5, 0.2});
       } else {
-        for (std::size_t j = 0; j < v.size() && j < 4; ++j)
-          keys(s.out("keys"), Note{s.time(b0 + offs[j]), (3.5 - offs[j]) * s.spb, double(v[j]), 0.55, 0.3});
+        // flowing eighth-note arpeggio, up then down
+        const int order[7] = {0, 1, 2, 3, 2, 1, 2};
+        for (int k = 0; k < 7; ++k) {
+          double off = 0.5 + 0.5 * k;
+          int m = v[static_cast<std::size_t>(order[k]) % v.size()];
+          keys(s.out("keys"), Note{s.time(b0 + off), (3.9 - off) * s.spb, double(m), k % 2 ? 0.46 : 0.56, 0.3});
+        }
       }
     } else {
       s.comp("keys", bar, intro ? std::vector<std::pair<double, double>>{{0, 3.8}} : s.rng.pick(compEp), 60, kv,
@@ -778,9 +782,11 @@ void styleLounge(Song& s, bool elegant) {
       KickParams kp{105, 48, 0.03, 0.25, 0.08, 0.4};
       renderKick(s.out("drums"), t, v, kp, s.rng);
     };
+    auto hat = [&](double t, double v) { renderHat(s.out("drums"), t, v, s.rng, 0.03, 0.06, 0.3, 6000); };
     if (!intro) {
-      s.pattern(bar, "....x.......x..g", tap);
-      s.pattern(bar, elegant ? "x.......o......." : "x.....o...o.....", kick);
+      s.pattern(bar, elegant ? "o...x...o...x..." : "....x.......x..g", tap);
+      s.pattern(bar, "x.......o.......", kick);
+      if (!elegant) s.pattern(bar, "o.g.o.g.o.g.o.g.", hat);
       if (!elegant && sec.type == Sec::B) s.pattern(bar, "............o...", rim);
     } else if (bar % 2 == 1) {
       s.pattern(bar, "............o...", tap);
@@ -1488,7 +1494,7 @@ void styleRnb(Song& s) {
     auto hat = [&](double t, double v) { renderHat(s.out("drums"), t, v, s.rng, 0.025, 0.075, 0.3); };
     auto rim = [&](double t, double v) { renderRim(s.out("drums"), t, v, s.rng, 0.1, -0.25); };
     if (groove) {
-      s.pattern(bar, bar % 2 ? "X......x..X....." : "X.........X..x..", kick);
+      s.pattern(bar, bar % 2 ? "X..x....X......." : "X.......X..x....", kick);
       s.pattern(bar, "....X.......X...", snare);
       s.pattern(bar, bar % 4 == 3 ? "x.ogx.oxx.ogxoxo" : "x.ogx.ogx.ogx.og", hat);
       s.pattern(bar, "..........g....g", rim);

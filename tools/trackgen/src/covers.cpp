@@ -234,26 +234,45 @@ void motifArches(Canvas& c, const Palette& p, Rng& rng, double strength) {
 
 void motifHorizon(Canvas& c, const Palette& p, Rng& rng, double strength) {
   const double n = c.size();
-  double hy = n * rng.range(0.58, 0.7);
-  double sx = n * rng.range(0.3, 0.7), sy = hy - n * rng.range(0.08, 0.2), sr = n * rng.range(0.13, 0.2);
-  c.shape([=](double x, double y) { return std::hypot(x - sx, y - sy) - sr * 2.2; }, p.glow, 0.25 * strength, sr * 1.6,
+  double hy = n * rng.range(0.55, 0.75);
+  double sx = n * rng.range(0.22, 0.78), sy = hy - n * rng.range(0.06, 0.28), sr = n * rng.range(0.08, 0.19);
+  bool moon = rng.chance(0.45);
+  c.shape([=](double x, double y) { return std::hypot(x - sx, y - sy) - sr * 2.2; }, p.glow, 0.22 * strength, sr * 1.6,
           Blend::Screen);
-  c.shape([=](double x, double y) { return std::max(std::hypot(x - sx, y - sy) - sr, y - hy); }, p.ink,
-          0.85 * strength, 1.5);
-  // layered hills / mist
-  for (int i = 0; i < 4; ++i) {
+  if (moon) {
+    double ox = sx + sr * rng.range(0.35, 0.6), oy = sy - sr * rng.range(0.1, 0.4);
+    c.shape([=](double x, double y) { return std::max(std::hypot(x - sx, y - sy) - sr, sr * 0.92 - std::hypot(x - ox, y - oy)); },
+            p.ink, 0.9 * strength, 1.5);
+    for (int i = 0; i < 22; ++i) {
+      double x0 = rng.range(0.03, 0.97) * n, y0 = rng.range(0.03, 0.5) * n, r = rng.range(0.6, 1.8);
+      c.shape([=](double x, double y) { return std::hypot(x - x0, y - y0) - r; }, p.ink, rng.range(0.4, 0.9) * strength,
+              1.0, Blend::Screen);
+    }
+  } else {
+    c.shape([=](double x, double y) { return std::max(std::hypot(x - sx, y - sy) - sr, y - hy); }, p.ink,
+            0.85 * strength, 1.5);
+  }
+  // layered hills, dunes or swell
+  int layers = rng.irange(2, 5);
+  bool peaks = rng.chance(0.4);
+  for (int i = 0; i < layers; ++i) {
     double y0 = hy + i * n * 0.07;
-    double a = n * rng.range(0.015, 0.05), k = rng.range(1.0, 3.0) * kTwoPi / n, ph = rng.range(0, kTwoPi);
-    Rgb col = lerp(p.base, p.dark, 0.35 + 0.2 * i);
-    c.shape([=](double x, double y) { return (y0 + a * std::sin(k * x + ph)) - y; }, col, 0.9 * strength, 3.0);
+    double a = n * rng.range(0.015, peaks ? 0.12 : 0.05), k = rng.range(1.0, 3.0) * kTwoPi / n, ph = rng.range(0, kTwoPi);
+    Rgb col = lerp(p.base, p.dark, 0.3 + 0.7 * i / std::max(1, layers - 1));
+    c.shape(
+        [=](double x, double y) {
+          double h = peaks ? -a * std::fabs(std::sin(k * x * 0.5 + ph)) : a * std::sin(k * x + ph);
+          return (y0 + h) - y;
+        },
+        col, 0.9 * strength, 3.0);
   }
-  // reflections
-  for (int i = 0; i < 6; ++i) {
-    double y = hy + n * 0.03 + i * n * 0.035;
-    double half = sr * (1.0 - i * 0.13);
-    c.shape([=](double x, double yy) { return segDist(x, yy, sx - half, y, sx + half, y) - 1.2; }, p.ink,
-            0.35 * strength, 1.5, Blend::Screen);
-  }
+  if (!peaks)
+    for (int i = 0; i < 6; ++i) {
+      double y = hy + n * 0.03 + i * n * 0.035;
+      double half = sr * (1.0 - i * 0.13);
+      c.shape([=](double x, double yy) { return segDist(x, yy, sx - half, y, sx + half, y) - 1.2; }, p.ink,
+              0.3 * strength, 1.5, Blend::Screen);
+    }
 }
 
 void motifStrings(Canvas& c, const Palette& p, Rng& rng, double strength) {
@@ -329,25 +348,48 @@ void motifShapes(Canvas& c, const Palette& p, Rng& rng, double strength) {
 
 void motifBurst(Canvas& c, const Palette& p, Rng& rng, double strength) {
   const double n = c.size();
-  double cx = rng.range(0.2, 0.8) * n, cy = rng.range(0.2, 0.8) * n;
-  int rays = rng.irange(14, 22);
+  double cx = rng.range(-0.1, 1.1) * n, cy = rng.range(-0.1, 1.1) * n;
+  int rays = rng.irange(10, 24);
   double rot = rng.range(0, kTwoPi);
+  double width = rng.range(0.15, 0.3);
   c.shape(
       [=](double x, double y) {
         double a = std::atan2(y - cy, x - cx) - rot;
         double sector = kTwoPi / rays;
         double m = std::fmod(std::fmod(a, sector) + sector, sector) - sector / 2;
         double r = std::hypot(x - cx, y - cy);
-        return (std::fabs(m) - sector * 0.22) * r;
+        return (std::fabs(m) - sector * width) * r;
       },
-      p.glow, 0.22 * strength, 2.0, Blend::Screen);
-  for (int i = 0; i < 5; ++i) {
-    double off = (i - 2) * n * 0.09 + rng.range(-8, 8);
-    double w = rng.range(3, 10);
-    c.shape([=](double x, double y) { return std::fabs((x - y) * 0.7071 - off) - w; }, i % 2 ? p.accent : p.ink,
-            0.55 * strength, 1.3);
+      p.glow, rng.range(0.15, 0.28) * strength, 2.0, Blend::Screen);
+  // speed stripes at a random slant
+  double ang = rng.range(-1.2, 1.2);
+  double ux = std::cos(ang), uy = std::sin(ang);
+  int stripes = rng.irange(3, 6);
+  double spacing = n * rng.range(0.07, 0.12);
+  double shift = rng.range(-0.2, 0.2) * n;
+  for (int i = 0; i < stripes; ++i) {
+    double off = (i - stripes / 2.0) * spacing + shift;
+    double w = rng.range(2.5, 11);
+    double len = n * rng.range(0.5, 1.4);
+    double mid = rng.range(-0.3, 0.3) * n;
+    c.shape(
+        [=](double x, double y) {
+          double dx = x - n / 2, dy = y - n / 2;
+          double across = -dx * uy + dy * ux - off, along = dx * ux + dy * uy - mid;
+          return std::max(std::fabs(across) - w, std::fabs(along) - len / 2);
+        },
+        i % 2 ? p.accent : p.ink, rng.range(0.4, 0.65) * strength, 1.3);
   }
-  c.shape([=](double x, double y) { return std::hypot(x - cx, y - cy) - n * 0.06; }, p.ink, 0.9 * strength, 1.5);
+  if (rng.chance(0.5)) {
+    double r = n * rng.range(0.05, 0.12);
+    c.shape([=](double x, double y) { return std::hypot(x - cx, y - cy) - r; }, p.ink, 0.9 * strength, 1.5);
+  } else {
+    for (int k = 1; k <= 3; ++k) {
+      double r = n * 0.08 * k;
+      c.shape([=](double x, double y) { return std::fabs(std::hypot(x - cx, y - cy) - r) - 1.5; }, p.ink,
+              0.5 * strength, 1.2, Blend::Screen);
+    }
+  }
 }
 
 void motifGrid(Canvas& c, const Palette& p, Rng& rng, double strength) {
