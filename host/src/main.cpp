@@ -116,6 +116,7 @@ int main(int argc, char** argv) {
   window_options.cache_dir = platform.cache_dir();
   window_options.csp = build_csp(csp);
   window_options.os_script = os_facts_script(platform.os_facts());
+  window_options.locale = platform.os_facts().locale;
   window_options.allowed_origins = host.bridge().allowed_origins();
   window_options.turnstile_host = build::kTurnstileHost;
   window_options.automation = test_mode;

@@ -106,9 +106,10 @@ def test_bridge_version(env, opts):
         unknown = wd.invoke("no_such_command")
         check("error" in unknown and "no_such_command" in unknown["error"], f"unknown command: {unknown}")
         check(wd.invoke("get_app_version") == {"ok": "0.1.0"}, "the host keeps answering")
-        facts = wd.execute("return [window.__TUNEVARA_DESKTOP_HOST__, window.__TUNEVARA_OS__]")
+        facts = wd.execute("return [window.__TUNEVARA_DESKTOP_HOST__, window.__TUNEVARA_OS__, navigator.language]")
         check(facts[0] is True and facts[1]["platform"] == "linux" and facts[1]["locale"] == "fr-FR",
               f"injected globals {facts}")
+        check(facts[2].lower().startswith("fr"), f"the page speaks the system's language: {facts[2]}")
         check(wd.invoke("is_safe_mode") == {"ok": False}, "not in safe mode")
     finally:
         wd.quit()

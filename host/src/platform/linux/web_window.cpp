@@ -49,6 +49,11 @@ WebWindow::WebWindow(const AssetServer& assets, WebWindowOptions options, WebWin
   webkit_security_manager_register_uri_scheme_as_secure(security, std::string(identity::kScheme).c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, std::string(identity::kScheme).c_str());
 
+  if (!options_.locale.empty()) {
+    // The page's language follows the system's, as __TUNEVARA_OS__.locale says.
+    const gchar* languages[] = {options_.locale.c_str(), nullptr};
+    webkit_web_context_set_preferred_languages(context_, languages);
+  }
   if (options_.automation) {
     webkit_web_context_set_automation_allowed(context_, TRUE);
     g_signal_connect(context_, "automation-started", G_CALLBACK(&WebWindow::on_automation_started), this);
