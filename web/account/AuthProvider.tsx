@@ -12,7 +12,8 @@ import { useUIStore } from '@/app/ui-store';
 import { getDeviceSeed } from './device';
 import { postCheckEmail, postForgotPassword, postLogin, postMarkPasswordSet } from './endpoints';
 import { assertAuthConfiguration, GUEST_TOKEN, isBypassAuth } from './mode';
-import { setAccessToken } from './session-token';
+import { getQueryClient } from './query';
+import { beginSessionLookup, markSessionReady, setAccessToken } from './session-token';
 import { getSupabase } from './supabase';
 
 export interface AuthUser {
@@ -116,13 +117,20 @@ export function AuthProvider({ children }: { children: ReactNode }) {
       setAccessToken(GUEST_TOKEN);
       return { user: GUEST_USER, session: GUEST_SESSION, loading: false };
     }
+    beginSessionLookup();
     return { user: null, session: null, loading: true };
   });
   const sessionRef = useRef<AuthSession | null>(state.session);
+  const userIdRef = useRef<string | null | undefined>(bypassAuth ? GUEST_USER.id : undefined);
 
   const applySession = useCallback((session: AuthSession | null) => {
     sessionRef.current = session;
     setAccessToken(session?.access_token ?? null);
+    markSessionReady();
+    const nextUserId = session?.user?.id ?? null;
+    // Another account (or none): cached answers of the previous one must not show.
+    if (userIdRef.current !== undefined && userIdRef.current !== nextUserId) void getQueryClient().resetQueries();
+    userIdRef.current = nextUserId;
     setState({ session, user: session?.user ?? null, loading: false });
   }, []);
 
@@ -301,6 +309,11 @@ export function AuthProvider({ children }: { children: ReactNode }) {
   );
 
   return <AuthContext.Provider value={value}>{children}</AuthContext.Provider>;
+}
+
+/** The authentication state, or null outside the provider. */
+export function useOptionalAuth(): AuthContextValue | null {
+  return useContext(AuthContext);
 }
 
 export function useAuth(): AuthContextValue {

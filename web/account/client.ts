@@ -6,7 +6,7 @@ import { createTRPCUntypedClient, httpBatchLink, TRPCClientError, type TRPCUntyp
 import type { AnyTRPCRouter } from '@trpc/server';
 import superjson from 'superjson';
 import { trpcUrl } from './config';
-import { getAccessToken } from './session-token';
+import { getAccessToken, whenSessionReady } from './session-token';
 import type { MutationPath, ProcedureInput, ProcedureOutput, QueryPath } from './procedures';
 
 export { TRPCClientError };
@@ -31,7 +31,8 @@ export function createServiceClient(options: ServiceClientOptions = {}): Service
         transformer: superjson,
         // Resolved per call, so a test or a late global fetch is honoured.
         fetch: (input, init) => (options.fetch ?? globalThis.fetch)(input, init),
-        headers() {
+        async headers() {
+          if (!options.getToken) await whenSessionReady();
           const token = getToken();
           return token ? { Authorization: `Bearer ${token}` } : {};
         },

@@ -2,6 +2,7 @@
 export {
   AuthProvider,
   useAuth,
+  useOptionalAuth,
   GUEST_USER,
   GUEST_SESSION,
   type AuthUser,

@@ -1,3 +1,4 @@
+import { useOptionalAuth } from '@/account/AuthProvider';
 import { useProcedureQuery } from '@/account/query';
 import type { Identifier } from '@/account/procedures';
 
@@ -12,10 +13,12 @@ export interface CurrentEstablishment {
  * Fresh for 5 minutes, retried once, not fetched again on window focus.
  */
 export function useCurrentEstablishment(): CurrentEstablishment {
-  const query = useProcedureQuery('salons.mineCurrent', undefined);
+  const auth = useOptionalAuth();
+  // Only a signed-in account (the guest included) has an establishment.
+  const query = useProcedureQuery('salons.mineCurrent', undefined, { enabled: auth ? auth.user !== null : true });
   return {
-    salonId: query.data?.salonId ?? null,
-    businessProfileId: query.data?.businessProfileId ?? null,
+    salonId: (query.isSuccess && query.data?.salonId) || null,
+    businessProfileId: (query.isSuccess && query.data?.businessProfileId) || null,
     isLoading: query.isLoading,
   };
 }

@@ -4,10 +4,10 @@ import { resetUuidv7ForTests, uuidv7 } from './uuidv7';
 const FORMAT = /^[0-9a-f]{8}-[0-9a-f]{4}-7[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
 
 function withRandom(bytes: number[]) {
-  vi.spyOn(globalThis.crypto, 'getRandomValues').mockImplementation(<T extends ArrayBufferView | null>(array: T) => {
-    (array as unknown as Uint8Array).set(bytes);
+  vi.spyOn(globalThis.crypto, 'getRandomValues').mockImplementation(((array: Uint8Array) => {
+    array.set(bytes);
     return array;
-  });
+  }) as unknown as Crypto['getRandomValues']);
 }
 
 describe('uuidv7', () => {

@@ -198,13 +198,9 @@ export async function seedFirstRunDone(page: Page): Promise<void> {
 export const test = base.extend<object, { devservice: DevService }>({
   devservice: [
     // eslint-disable-next-line no-empty-pattern
-    async ({}, use) => {
+    async ({}, provide) => {
       const { service, stop } = await startDevService();
-      try {
-        await use(service);
-      } finally {
-        await stop();
-      }
+      await provide(service).finally(stop);
     },
     { scope: 'worker', timeout: 60_000 },
   ],
