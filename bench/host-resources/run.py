@@ -1,0 +1,266 @@
+#!/usr/bin/env python3
+"""Resource use of the desktop host, beside what a browser-engine build and a
+native player would cost. Prints figures; asserts nothing.
+
+Run inside a headless session with audio:
+  scripts/headless.sh --audio -- python3 bench/host-resources/run.py \
+      --binary build/host/tunevara --dist web/dist
+
+Measured for each of the three:
+  - cold start: process launch to the page's load event (host and Chromium);
+  - idle: PSS/RSS of the whole process tree and its CPU share over a window,
+    the host hidden in the tray (login start), Chromium showing the page in --app mode;
+  - playing: the same while the page plays one of the embedded tracks
+    (the host through the app's own origin and a blob, as the front end does);
+  - GStreamer's playbin playing the same track natively: the floor.
+"""
+import argparse
+import functools
+import http.server
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.request
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "host" / "tests" / "e2e"))
+from harness import Env, WebDriver, children_of, end_pid, free_port, wait_for  # noqa: E402
+
+CLK_TCK = os.sysconf("SC_CLK_TCK")
+
+
+def tree(root):
+    pids, todo = [], [root]
+    while todo:
+        pid = todo.pop()
+        pids.append(pid)
+        todo.extend(children_of(pid))
+    return pids
+
+
+def cpu_ticks(pid):
+    try:
+        fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+        return int(fields[11]) + int(fields[12])  # utime + stime
+    except (OSError, IndexError):
+        return 0
+
+
+def memory_kib(pid):
+    rss = pss = 0
+    try:
+        for line in Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
+            if line.startswith("Rss:"):
+                rss = int(line.split()[1])
+            elif line.startswith("Pss:"):
+                pss = int(line.split()[1])
+    except OSError:
+        pass
+    return rss, pss
+
+
+def measure(root, seconds):
+    """CPU share (% of one core) and peak memory of the tree under `root`."""
+    start_pids = tree(root)
+    t0 = time.monotonic()
+    ticks0 = {p: cpu_ticks(p) for p in start_pids}
+    peak_rss = peak_pss = 0
+    while time.monotonic() - t0 < seconds:
+        rss = pss = 0
+        for p in tree(root):
+            r, s = memory_kib(p)
+            rss += r
+            pss += s
+        peak_rss, peak_pss = max(peak_rss, rss), max(peak_pss, pss)
+        time.sleep(0.5)
+    pids = tree(root)
+    used = sum(cpu_ticks(p) - ticks0.get(p, 0) for p in pids)
+    elapsed = time.monotonic() - t0
+    return {"cpu_pct": 100.0 * used / CLK_TCK / elapsed, "pss_mib": peak_pss / 1024, "rss_mib": peak_rss / 1024,
+            "processes": len(pids)}
+
+
+PLAY_VIA_BLOB = """
+const [path, done] = arguments;
+fetch(path).then((r) => r.blob()).then((b) => {
+  const a = new Audio(URL.createObjectURL(b));
+  a.loop = true;
+  window.__benchAudio = a;
+  return a.play();
+}).then(() => done('playing'), (e) => done('error ' + e));
+"""
+PLAY_DIRECT = """
+const [path, done] = arguments;
+const a = new Audio(path);
+a.loop = true;
+window.__benchAudio = a;
+a.play().then(() => done('playing'), (e) => done('error ' + e));
+"""
+LOAD_TIME = "return performance.timeOrigin + performance.timing.loadEventEnd - performance.timing.navigationStart"
+
+
+def load_event_epoch_ms(driver):
+    wait_for(lambda: driver.execute("return performance.timing.loadEventEnd > 0"), 60, "the load event")
+    return driver.execute(LOAD_TIME)
+
+
+def bench_host(opts, track, window):
+    env = Env(opts.binary, None)
+    try:
+        t0 = time.time() * 1000
+        wd = WebDriver(env)
+        # The bench wants the tray case: hide the window as a login start leaves it.
+        cold = load_event_epoch_ms(wd) - t0
+        host_pid = children_of(wd.proc.pid)[0]
+        wd.invoke("plugin:window|hide")
+        time.sleep(3)
+        idle = measure(host_pid, window)
+        state = wd.execute_async(PLAY_VIA_BLOB, f"/audio/{track.name}")
+        time.sleep(2)
+        playing = measure(host_pid, window)
+        playing["state"] = state
+        wd.quit()
+        return cold, idle, playing
+    finally:
+        env.cleanup()
+
+
+class ChromeDriver:
+    def __init__(self, url, profile):
+        self.port = free_port()
+        self.proc = subprocess.Popen(["chromedriver", f"--port={self.port}"], stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        self.base = f"http://127.0.0.1:{self.port}"
+        wait_for(self._ready, 20, "chromedriver")
+        caps = {"capabilities": {"alwaysMatch": {"goog:chromeOptions": {
+            "binary": "/usr/bin/chromium",
+            "args": [f"--app={url}", f"--user-data-dir={profile}", "--no-first-run", "--no-default-browser-check",
+                     "--autoplay-policy=no-user-gesture-required", "--password-store=basic"]
+            + (["--no-sandbox"] if os.geteuid() == 0 else []),
+        }}}}
+        self.session = self._call("POST", "/session", caps)["value"]["sessionId"]
+
+    def _ready(self):
+        try:
+            with urllib.request.urlopen(self.base + "/status", timeout=2) as r:
+                return json.load(r)["value"]["ready"]
+        except (OSError, ValueError, KeyError):
+            return False
+
+    def _call(self, method, path, body=None, timeout=60):
+        data = json.dumps(body).encode() if body is not None else None
+        req = urllib.request.Request(self.base + path, data=data, method=method,
+                                     headers={"Content-Type": "application/json"})
+        with urllib.request.urlopen(req, timeout=timeout) as r:
+            return json.load(r)
+
+    def execute(self, script, *args):
+        return self._call("POST", f"/session/{self.session}/execute/sync", {"script": script, "args": list(args)})["value"]
+
+    def execute_async(self, script, *args):
+        return self._call("POST", f"/session/{self.session}/execute/async",
+                          {"script": script, "args": list(args)})["value"]
+
+    def quit(self):
+        browsers = children_of(self.proc.pid)
+        try:
+            self._call("DELETE", f"/session/{self.session}", timeout=20)
+        except OSError:
+            pass
+        for pid in browsers:
+            end_pid(pid)
+        end_pid(self.proc.pid)
+
+
+def serve_dist(dist):
+    class Quiet(http.server.SimpleHTTPRequestHandler):
+        def log_message(self, *args):
+            pass
+
+    handler = functools.partial(Quiet, directory=str(dist))
+    httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=httpd.serve_forever, daemon=True).start()
+    return httpd
+
+
+def bench_chromium(opts, track, window):
+    httpd = serve_dist(Path(opts.dist))
+    profile = tempfile.mkdtemp(prefix="tunevara-bench-chromium-")
+    url = f"http://127.0.0.1:{httpd.server_address[1]}/"
+    try:
+        t0 = time.time() * 1000
+        cd = ChromeDriver(url, profile)
+        cold = load_event_epoch_ms(cd) - t0
+        browser = children_of(cd.proc.pid)[0]
+        time.sleep(3)
+        idle = measure(browser, window)
+        state = cd.execute_async(PLAY_DIRECT, f"/audio/{track.name}")
+        time.sleep(2)
+        playing = measure(browser, window)
+        playing["state"] = state
+        cd.quit()
+        return cold, idle, playing
+    finally:
+        httpd.shutdown()
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+def bench_gstreamer(track, window):
+    proc = subprocess.Popen(["gst-launch-1.0", "-q", "playbin", f"uri=file://{track.resolve()}"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(2)
+        return measure(proc.pid, window)
+    finally:
+        end_pid(proc.pid)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--binary", default="build/host/tunevara")
+    parser.add_argument("--dist", default="web/dist")
+    parser.add_argument("--window", type=float, default=15.0, help="seconds of each measurement")
+    opts = parser.parse_args()
+    tracks = sorted(Path(opts.dist, "audio").glob("*.mp3"))
+    if not tracks:
+        sys.exit(f"no track under {opts.dist}/audio")
+    track = tracks[0]
+    print(f"host-resources: track {track.name}, {opts.window:.0f} s per measurement, {os.cpu_count()} cores")
+
+    h_cold, h_idle, h_play = bench_host(opts, track, opts.window)
+    c_cold, c_idle, c_play = bench_chromium(opts, track, opts.window)
+    g_play = bench_gstreamer(track, opts.window)
+
+    def row(name, m):
+        extra = f"  ({m['state']})" if "state" in m and m["state"] != "playing" else ""
+        return (f"  {name:<34} PSS {m['pss_mib']:7.1f} MiB  RSS {m['rss_mib']:7.1f} MiB  "
+                f"CPU {m['cpu_pct']:5.1f} %  {m['processes']:2d} proc{extra}")
+
+    print("cold start to the page's load event:")
+    print(f"  host (WebKitGTK)                   {h_cold:7.0f} ms")
+    print(f"  Chromium --app                     {c_cold:7.0f} ms   ratio host/Chromium {h_cold / c_cold:5.2f}")
+    print("idle:")
+    print(row("host hidden in the tray", h_idle))
+    print(row("Chromium --app showing the page", c_idle))
+    print("playing one track:")
+    print(row("host (hidden, page plays)", h_play))
+    print(row("Chromium --app (page plays)", c_play))
+    print(row("gst-launch-1.0 playbin (floor)", g_play))
+    print("ratios (PSS / CPU):")
+    print(f"  idle     host/Chromium  {h_idle['pss_mib'] / c_idle['pss_mib']:5.2f} / "
+          f"{h_idle['cpu_pct'] / max(c_idle['cpu_pct'], 0.01):5.2f}")
+    print(f"  playing  host/Chromium  {h_play['pss_mib'] / c_play['pss_mib']:5.2f} / "
+          f"{h_play['cpu_pct'] / max(c_play['cpu_pct'], 0.01):5.2f}")
+    print(f"  playing  host/GStreamer {h_play['pss_mib'] / g_play['pss_mib']:5.2f} / "
+          f"{h_play['cpu_pct'] / max(g_play['cpu_pct'], 0.01):5.2f}")
+    print(f"  playing  Chromium/GStreamer {c_play['pss_mib'] / g_play['pss_mib']:5.2f} / "
+          f"{c_play['cpu_pct'] / max(g_play['cpu_pct'], 0.01):5.2f}")
+
+
+if __name__ == "__main__":
+    main()
