@@ -1,8 +1,147 @@
-import { render, screen } from '@testing-library/react';
+import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+
+const auth = vi.hoisted(() => ({
+  state: { user: { id: 'guest-mode', email: 'invite@tunevara.local', isGuest: true } as null | Record<string, unknown>, loading: false },
+}));
+vi.mock('@/account/AuthProvider', async (importOriginal) => {
+  const actual = await importOriginal<typeof import('@/account/AuthProvider')>();
+  return {
+    ...actual,
+    AuthProvider: ({ children }: { children: React.ReactNode }) => <>{children}</>,
+    useAuth: () => ({
+      ...auth.state,
+      session: null,
+      isAuthenticated: auth.state.user !== null,
+      isGuest: auth.state.user?.isGuest === true,
+      bypassAuth: true,
+      signOut: vi.fn(),
+    }),
+  };
+});
+
 import { App } from './App';
 
-test('shows the product name in French', () => {
-  render(<App />);
-  expect(screen.getByRole('heading', { name: 'Tunevara' })).toBeInTheDocument();
-  expect(screen.getByText('Musique IA pour commerces')).toBeInTheDocument();
+// jsdom lacks these browser facilities that the popover and player views use.
+globalThis.ResizeObserver ??= class {
+  observe() {}
+  unobserve() {}
+  disconnect() {}
+} as unknown as typeof ResizeObserver;
+import { userPlaylistsStore } from '@/library';
+
+function at(path: string) {
+  window.history.replaceState(null, '', path);
+  return render(<App />);
+}
+
+beforeEach(() => {
+  localStorage.setItem('tunevara:ai-disclosure-acknowledged-v1', 'true');
+  userPlaylistsStore.reload();
+  auth.state = { user: { id: 'guest-mode', email: 'invite@tunevara.local', isGuest: true }, loading: false };
+});
+afterEach(() => {
+  vi.restoreAllMocks();
+});
+
+describe('route guard and open routes', () => {
+  it('without a user, a signed-in route goes to /login (replacing the entry)', async () => {
+    auth.state = { user: null, loading: false };
+    at('/settings');
+    await waitFor(() => expect(window.location.pathname).toBe('/login'));
+  });
+
+  it('shows "Chargement..." while the session is looked up', () => {
+    auth.state = { user: null, loading: true };
+    at('/library');
+    expect(screen.getByText('Chargement...')).toBeInTheDocument();
+  });
+
+  it.each(['/kiosk', '/field'])('%s opens without a user and without the layout', async (path) => {
+    auth.state = { user: null, loading: false };
+    at(path);
+    await waitFor(() => expect(document.querySelector('.kiosk, .main-view, .field-mode')).not.toBeNull());
+    expect(window.location.pathname).toBe(path);
+    expect(document.querySelector('.sidebar')).toBeNull();
+  });
+
+  it('?role=field lands on /field', async () => {
+    at('/library?role=field');
+    await waitFor(() => expect(window.location.pathname).toBe('/field'));
+  });
+
+  it('an unknown path shows the not-found screen inside the layout', async () => {
+    at('/nulle-part');
+    expect(await screen.findByText('Page introuvable')).toBeInTheDocument();
+    expect(screen.getByRole('link', { name: "Retour à l'accueil" })).toHaveAttribute('href', '/');
+    expect(document.querySelector('.sidebar')).not.toBeNull();
+  });
+
+  it('/certificate opens the settings on the certificate section', async () => {
+    at('/certificate');
+    expect(await screen.findByRole('heading', { name: 'Certificat de diffusion' })).toBeInTheDocument();
+  });
+});
+
+describe('sidebar', () => {
+  it('has every section and the active links', async () => {
+    at('/explorer?genre=lounge');
+    const nav = screen.getByRole('navigation', { name: 'Navigation principale' });
+    expect(within(nav).getByRole('link', { name: 'Explorer' })).toHaveClass('active');
+    expect(within(nav).getByRole('link', { name: 'Accueil' })).not.toHaveClass('active');
+    for (const text of ['Mon commerce', 'VOS PLAYLISTS', 'FAVORIS', 'Mode Employé', 'Programmation', 'Zones', 'Mes titres favoris', '✓ Sans SACEM']) {
+      expect(screen.getAllByText(text).length).toBeGreaterThan(0);
+    }
+    expect(screen.getByRole('link', { name: 'Accueil Tunevara' })).toHaveAttribute('href', '/');
+    expect(screen.getByRole('link', { name: 'Certificat SACEM' })).toHaveAttribute('href', '/certificate');
+    // Guest: no account block.
+    expect(screen.queryByRole('button', { name: 'Se déconnecter de votre compte' })).toBeNull();
+  });
+
+  it('creates a playlist with the trimmed name; Escape cancels', async () => {
+    at('/');
+    expect(await screen.findByText('Aucune playlist')).toBeInTheDocument();
+    fireEvent.click(screen.getByRole('button', { name: 'Créer une nouvelle playlist' }));
+    const field = screen.getByRole('textbox', { name: 'Nom de la nouvelle playlist' });
+    expect(field).toHaveFocus();
+    fireEvent.change(field, { target: { value: 'brouillon' } });
+    fireEvent.keyDown(field, { key: 'Escape' });
+    expect(screen.queryByRole('textbox', { name: 'Nom de la nouvelle playlist' })).toBeNull();
+
+    fireEvent.click(screen.getByRole('button', { name: 'Créer ma 1ʳᵉ playlist' }));
+    const again = screen.getByRole('textbox', { name: 'Nom de la nouvelle playlist' });
+    expect(again).toHaveValue('');
+    fireEvent.change(again, { target: { value: '   ' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Créer la playlist' }));
+    expect(userPlaylistsStore.get()).toEqual([]);
+
+    fireEvent.click(screen.getByRole('button', { name: 'Créer une nouvelle playlist' }));
+    fireEvent.change(screen.getByRole('textbox', { name: 'Nom de la nouvelle playlist' }), { target: { value: '  Apéro du jeudi  ' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Créer la playlist' }));
+    expect(userPlaylistsStore.get().map((p) => p.name)).toEqual(['Apéro du jeudi']);
+    expect(screen.getByRole('button', { name: 'Réordonner Apéro du jeudi' })).toBeInTheDocument();
+  });
+
+  it('the create hint shows only while there is no playlist, and never after dismissal', async () => {
+    at('/');
+    expect(await screen.findByText('Créez votre première playlist personnalisée')).toBeInTheDocument();
+    fireEvent.click(screen.getByLabelText("Fermer l'astuce"));
+    expect(localStorage.getItem('tunevara:hint-create')).toBe('true');
+    expect(screen.queryByText('Créez votre première playlist personnalisée')).toBeNull();
+  });
+
+  it('business suggestions offer a like button and disappear once liked', async () => {
+    localStorage.setItem('tunevara:business', JSON.stringify({ state: { businessType: 'gym' }, version: 0 }));
+    const { useBusinessStore } = await import('@/library');
+    await act(async () => {
+      await useBusinessStore.persist.rehydrate();
+    });
+    at('/');
+    expect(await screen.findByText('BIBLIOTHÈQUE TUNEVARA')).toBeInTheDocument();
+    expect(screen.getByText('Read-only')).toHaveAttribute('title', 'Playlists gérées par Tunevara — lecture seule');
+    fireEvent.click(screen.getByRole('button', { name: 'Ajouter Movement à votre bibliothèque' }));
+    expect(JSON.parse(localStorage.getItem('tunevara:liked-playlists')!)).toEqual(['movement']);
+    expect(screen.queryByRole('button', { name: 'Ajouter Movement à votre bibliothèque' })).toBeNull();
+    useBusinessStore.getState().reset();
+  });
 });

@@ -3,7 +3,7 @@
 import { lazy, Suspense, type ComponentType, type LazyExoticComponent } from 'react';
 import { Route, Routes, useNavigate } from 'react-router';
 import { RequireAuth } from '@/account';
-import { usePlayerActions } from '@/player';
+import { usePlayerActions, usePlayerState } from '@/player';
 import type { ScreenActions, SelectablePlaylist } from '@/views/screen-props';
 import { capture } from '@/telemetry/capture';
 import { RouteSkeleton } from './components/RouteSkeleton';
@@ -21,7 +21,9 @@ const ForgotPasswordView = typed<object>(() => import('@/account/views/ForgotPas
 const PasswordRecoveryView = typed<{ mode: 'set' | 'reset' }>(() => import('@/account/views/PasswordRecoveryView'));
 const AuthWelcomeView = typed<object>(() => import('@/account/views/AuthWelcomeView'));
 const FieldModeApp = typed<object>(() => import('@/field/FieldModeApp'));
-const KioskView = typed<{ onExit: () => void }>(() => import('@/player/views/KioskView'));
+const KioskView = typed<{ currentTrack: unknown; isPlaying: boolean; onExit: () => void }>(
+  () => import('@/player/views/KioskView'),
+);
 
 const HomeView = typed<ScreenActions>(() => import('@/views/home/HomeView'));
 const ExplorerView = typed<ScreenActions>(() => import('@/views/explorer/ExplorerView'));
@@ -30,15 +32,80 @@ const BrowsePlaylistsView = typed<ScreenActions>(() => import('@/views/browse/Br
 const PlaylistView = typed<ScreenActions & { playlist: SelectablePlaylist | null }>(
   () => import('@/views/playlist/PlaylistView'),
 );
-const LibraryView = typed<{ onSelectTrack: ScreenActions['onPlayTrack']; onNavigate: (to: string) => void }>(
-  () => import('@/views/library/LibraryView'),
-);
+interface LibraryProps {
+  onSelectTrack: ScreenActions['onPlayTrack'];
+  onNavigate: (to: string) => void;
+  currentTrackId: number | null;
+  isPlaying: boolean;
+}
+const LibraryView = typed<LibraryProps>(() => import('@/views/library/LibraryView'));
 const ScheduleView = typed<object>(() => import('@/programming/ScheduleView'));
 const ZonesView = typed<object>(() => import('@/programming/ZonesView'));
 const SettingsView = typed<{ initialSection?: 'certificate' }>(() => import('@/views/settings/SettingsView'));
-const EmployeeView = typed<{ onSwitchAmbiance: () => void }>(() => import('@/views/employee/EmployeeView'));
+export interface EmployeeProps {
+  currentTrack: unknown;
+  isPlaying: boolean;
+  onPlayPause: () => void;
+  onNext: () => void;
+  onPrevious?: () => void;
+  onLike?: () => void;
+  isLiked: boolean;
+  currentTime: number;
+  duration: number;
+  onSeek: (t: number) => void;
+  volume: number;
+  onVolumeChange: (v: number) => void;
+  onSwitchAmbiance: () => void;
+}
+const EmployeeView = typed<EmployeeProps>(() => import('@/views/employee/EmployeeView'));
 const SAVChat = typed<object>(() => import('@/support/SAVChat'));
 const NotFoundView = typed<object>(() => import('./components/NotFoundView'));
+
+// Routes that follow the player's state re-render on their own, not the whole table.
+function KioskRoute() {
+  const navigate = useNavigate();
+  const { currentTrack, isPlaying } = usePlayerState();
+  return <KioskView currentTrack={currentTrack} isPlaying={isPlaying} onExit={() => navigate('/')} />;
+}
+
+function LibraryRoute({ onPlayTrack }: { onPlayTrack: ScreenActions['onPlayTrack'] }) {
+  const navigate = useNavigate();
+  const { currentTrack, isPlaying } = usePlayerState();
+  return (
+    <LibraryView
+      onSelectTrack={onPlayTrack}
+      onNavigate={(to) => navigate(to)}
+      currentTrackId={currentTrack?.id ?? null}
+      isPlaying={isPlaying}
+    />
+  );
+}
+
+function EmployeeRoute() {
+  const navigate = useNavigate();
+  const state = usePlayerState();
+  const actions = usePlayerActions();
+  const { currentTrack, playlist, currentTrackIndex } = state;
+  return (
+    <EmployeeView
+      currentTrack={currentTrack}
+      isPlaying={state.isPlaying}
+      onPlayPause={() => actions.setIsPlaying((p) => !p)}
+      onNext={() => {
+        if (currentTrackIndex + 1 < playlist.length) actions.setTrackIndex(currentTrackIndex + 1);
+      }}
+      onPrevious={currentTrackIndex > 0 ? () => actions.setTrackIndex(currentTrackIndex - 1) : undefined}
+      onLike={currentTrack ? () => actions.toggleLike(currentTrack.id) : undefined}
+      isLiked={currentTrack ? state.isLiked(currentTrack.id) : false}
+      currentTime={state.currentTime}
+      duration={state.duration}
+      onSeek={actions.seek}
+      volume={state.volume}
+      onVolumeChange={actions.setVolume}
+      onSwitchAmbiance={() => navigate('/explorer')}
+    />
+  );
+}
 
 function Open({ children }: { children: React.ReactNode }) {
   return <Suspense fallback={<RouteSkeleton />}>{children}</Suspense>;
@@ -61,7 +128,6 @@ export function useSelectPlaylist() {
 }
 
 export function AppRoutes() {
-  const navigate = useNavigate();
   const player = usePlayerActions();
   const onPlayTrack = player.playTrack as unknown as ScreenActions['onPlayTrack'];
   const onSelectPlaylist = useSelectPlaylist();
@@ -76,7 +142,7 @@ export function AppRoutes() {
       <Route path="/auth/reset-password" element={<Open><PasswordRecoveryView mode="reset" /></Open>} />
       <Route path="/auth/welcome" element={<Open><AuthWelcomeView /></Open>} />
       <Route path="/field/*" element={<Open><FieldModeApp /></Open>} />
-      <Route path="/kiosk" element={<Open><KioskView onExit={() => navigate('/')} /></Open>} />
+      <Route path="/kiosk" element={<Open><KioskRoute /></Open>} />
 
       <Route element={<RequireAuth><Layout /></RequireAuth>}>
         <Route index element={<HomeView onSelectPlaylist={onSelectPlaylist} onPlayTrack={onPlayTrack} />} />
@@ -85,11 +151,11 @@ export function AppRoutes() {
         <Route path="playlists" element={<BrowsePlaylistsView onSelectPlaylist={onSelectPlaylist} onPlayTrack={onPlayTrack} />} />
         <Route path="playlist/:id" element={<PlaylistView playlist={currentPlaylist} onPlayTrack={onPlayTrack} />} />
         <Route path="schedule" element={<ScheduleView />} />
-        <Route path="library" element={<LibraryView onSelectTrack={onPlayTrack} onNavigate={(to) => navigate(to)} />} />
-        <Route path="library/:tab" element={<LibraryView onSelectTrack={onPlayTrack} onNavigate={(to) => navigate(to)} />} />
+        <Route path="library" element={<LibraryRoute onPlayTrack={onPlayTrack} />} />
+        <Route path="library/:tab" element={<LibraryRoute onPlayTrack={onPlayTrack} />} />
         <Route path="settings" element={<SettingsView />} />
         <Route path="certificate" element={<SettingsView initialSection="certificate" />} />
-        <Route path="employee" element={<EmployeeView onSwitchAmbiance={() => navigate('/explorer')} />} />
+        <Route path="employee" element={<EmployeeRoute />} />
         <Route path="sav" element={<SAVChat />} />
         <Route path="zones" element={<ZonesView />} />
         <Route path="*" element={<NotFoundView />} />

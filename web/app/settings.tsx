@@ -21,6 +21,8 @@ export interface Settings {
   defaultVolume: number;
   notifications: boolean;
   business: BusinessSettings;
+  /** "Démarrage": resume playback by itself after a login start when it was playing at the last exit. */
+  resumePlaybackOnLogin: boolean;
 }
 
 export const DEFAULT_ACCENT = '#e8a87c';
@@ -33,6 +35,7 @@ export const DEFAULT_SETTINGS: Readonly<Settings> = Object.freeze({
   defaultVolume: 0.8,
   notifications: true,
   business: Object.freeze({ name: '', type: 'restaurant', address: '' }),
+  resumePlaybackOnLogin: true,
 });
 
 export function defaultSettings(): Settings {

@@ -10,7 +10,7 @@ export default function SettingsView({ initialSection }: SettingsViewProps) {
   const certificate = useRef<HTMLElement>(null);
   useEffect(() => {
     if (initialSection === 'certificate' || window.location.hash === '#certificate') {
-      certificate.current?.scrollIntoView({ block: 'start' });
+      certificate.current?.scrollIntoView?.({ block: "start" });
       certificate.current?.focus({ preventScroll: true });
     }
   }, [initialSection]);

@@ -1,0 +1,50 @@
+// Helpers of the shell and library end-to-end tests.
+import type { ConsoleMessage, Page, Route } from '@playwright/test';
+
+/** Local storage of a device past the first-run dialogs (first load of the test only). */
+export async function seedDevice(page: Page, extra: Record<string, string> = {}): Promise<void> {
+  const values: Record<string, string> = {
+    'tunevara:ai-disclosure-acknowledged-v1': 'true',
+    'tunevara:onboarded': JSON.stringify({ businessType: 'restaurant', moods: ['chill'], completedAt: 1 }),
+    'tunevara:player-tour-completed-v1': '1',
+    'tunevara:playlist-tour-completed-v1': '1',
+    ...extra,
+  };
+  const flag = `__shell-seeded-${Math.random().toString(36).slice(2)}`;
+  await page.addInitScript(
+    ({ seed, flag }) => {
+      if (sessionStorage.getItem(flag)) return;
+      sessionStorage.setItem(flag, '1');
+      for (const [key, value] of Object.entries(seed)) localStorage.setItem(key, value);
+    },
+    { seed: values, flag },
+  );
+}
+
+/**
+ * The vendor's service is not part of these tests: procedure calls get an empty
+ * successful answer per batched procedure, anything else an empty 204.
+ */
+export async function quietService(page: Page): Promise<void> {
+  await page.context().route(/^http:\/\/127\.0\.0\.1:8787\//, async (route: Route) => {
+    const url = new URL(route.request().url());
+    const match = /\/api\/trpc\/([^?]+)/.exec(url.pathname);
+    if (match) {
+      const count = decodeURIComponent(match[1]).split(',').length;
+      const body = JSON.stringify(Array.from({ length: count }, () => ({ result: { data: { json: null } } })));
+      await route.fulfill({ status: 200, contentType: 'application/json', body });
+      return;
+    }
+    await route.fulfill({ status: 204, body: '' });
+  });
+}
+
+/** Console errors and uncaught page errors, collected from now on. */
+export function collectErrors(page: Page): string[] {
+  const errors: string[] = [];
+  page.on('console', (m: ConsoleMessage) => {
+    if (m.type() === 'error') errors.push(m.text());
+  });
+  page.on('pageerror', (e) => errors.push(`pageerror: ${e.message}`));
+  return errors;
+}
