@@ -130,14 +130,20 @@ export function PlayerProvider({ children }: { children: ReactNode }) {
   const inRouter = useInRouterContext();
 
   useEffect(() => {
-    // Test and benchmark seam: defined only by their init scripts, never by the app.
-    const probe = (window as unknown as { __TUNEVARA_PLAYER_PROBE__?: (p: unknown) => void }).__TUNEVARA_PLAYER_PROBE__;
-    if (typeof probe !== 'function') return;
-    try {
-      probe({ actions, player: usePlayerStore, controller: useControllerStore, ui: useUIStore, catalog: catalogTracks });
-    } catch {
-      /* ignored */
-    }
+    // Test and benchmark seam: a probe function that only their scripts define
+    // receives the actions at mount, or when they ask with 'tunevara:probe'.
+    const announce = () => {
+      const probe = (window as unknown as { __TUNEVARA_PLAYER_PROBE__?: (p: unknown) => void }).__TUNEVARA_PLAYER_PROBE__;
+      if (typeof probe !== 'function') return;
+      try {
+        probe({ actions, player: usePlayerStore, controller: useControllerStore, ui: useUIStore, catalog: catalogTracks });
+      } catch {
+        /* ignored */
+      }
+    };
+    announce();
+    window.addEventListener('tunevara:probe', announce);
+    return () => window.removeEventListener('tunevara:probe', announce);
   }, [actions]);
 
   const recentlyPlayed = useMemo(

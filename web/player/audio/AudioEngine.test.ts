@@ -150,6 +150,21 @@ describe('AudioEngine', () => {
     r.engine.destroy();
   });
 
+  it('a late start fades over what is left of the outgoing track', async () => {
+    const r = rig();
+    r.engine.setCrossfadeDuration(3);
+    r.engine.scheduleCrossfadeToCb(() => '/audio/two.mp3');
+    r.engine.startScheduler();
+    playing(r, 96.95);
+    r.b.nextPlay = 'pending';
+    await r.advance(26);
+    r.a.currentTime = 98; // the incoming deck took a second to start
+    r.b.pendingPlay!.resolve();
+    await r.advance(2);
+    expect(r.gA.gain.lastEvent()).toMatchObject({ kind: 'curve', duration: 2 });
+    r.engine.destroy();
+  });
+
   it.each([
     ['NotAllowedError', 1],
     ['AbortError', 0],

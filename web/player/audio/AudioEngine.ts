@@ -492,7 +492,10 @@ export class AudioEngine {
 
   private _beginFade(ctx: AudioContext, out: Deck, inc: Deck, outEl: HTMLAudioElement, outId: DeckId, inId: DeckId) {
     const t = ctx.currentTime;
-    const d = this._crossfadeDuration;
+    // A start that came late (a slow load) fades over what is left of the
+    // outgoing track, so the fade-out ends with it instead of being cut.
+    const left = outEl.duration - outEl.currentTime;
+    const d = Number.isFinite(left) && left >= 0.1 && left < this._crossfadeDuration ? left : this._crossfadeDuration;
     const { fadeOut, fadeIn } = equalPowerCurves();
     const applyCurve = (node: GainNode | null, curve: Float32Array, to: number) => {
       if (!node) return;

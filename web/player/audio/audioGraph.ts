@@ -115,17 +115,23 @@ export function initGraph(): void {
       console.error('[AudioGraphContext] AudioEngine init failed:', error);
     }
   }
-  const probe = (window as unknown as { __TUNEVARA_AUDIO_PROBE__?: (g: unknown) => void }).__TUNEVARA_AUDIO_PROBE__;
-  if (typeof probe === 'function') {
-    // Test and benchmark seam: defined only by their init scripts, never by the app.
-    try {
-      probe({ ...graph, ctx: graph.ctxRef.current, engine: graph.engineRef.current });
-    } catch {
-      /* ignored */
-    }
-  }
+  announceToProbe();
   changed();
 }
+
+// Test and benchmark seam: a probe function that only their scripts define
+// receives the graph when it is built, or when they ask with 'tunevara:probe'.
+function announceToProbe() {
+  if (typeof window === 'undefined') return;
+  const probe = (window as unknown as { __TUNEVARA_AUDIO_PROBE__?: (g: unknown) => void }).__TUNEVARA_AUDIO_PROBE__;
+  if (typeof probe !== 'function' || !graph.engineRef.current) return;
+  try {
+    probe({ ...graph, ctx: graph.ctxRef.current, engine: graph.engineRef.current });
+  } catch {
+    /* ignored */
+  }
+}
+if (typeof window !== 'undefined') window.addEventListener('tunevara:probe', announceToProbe);
 
 /** The first click, touch or key press resumes a context the platform left suspended. */
 function listenFirstGesture(ctx: AudioContext) {

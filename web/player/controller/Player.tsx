@@ -3,7 +3,7 @@
 // audible before the run's first play request, and reports playback to the
 // system's media controls and to telemetry. Its views (bar, mini player, full
 // screen, queue) read its state and call its operations.
-import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { memo, useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { toast } from 'sonner';
 import { readJson } from '@/app/persistence';
 import { EVENT_AUTORESUME_BOOT, EVENT_TRAY_TOGGLE_PLAYBACK, KEY_SETTINGS } from '@/app/storage-keys';
@@ -97,7 +97,7 @@ export interface PlayerProps {
   onAudioRef: (slot: { current: HTMLAudioElement | null }) => void;
 }
 
-export function Player({ onTimeUpdate, onAudioRef }: PlayerProps) {
+export const Player = memo(function Player({ onTimeUpdate, onAudioRef }: PlayerProps) {
   const currentTrack = usePlayerStore((s) => s.currentTrack);
   const isPlaying = usePlayerStore((s) => s.isPlaying);
   const playlist = usePlayerStore((s) => s.playlist);
@@ -703,4 +703,4 @@ export function Player({ onTimeUpdate, onAudioRef }: PlayerProps) {
       <audio ref={deckB} data-deck="b" {...deckProps(1)} />
     </div>
   );
-}
+});
