@@ -38,7 +38,8 @@ export function isSearchShortcut(event: Pick<KeyboardEvent, 'key' | 'ctrlKey' | 
 function useSearchShortcut() {
   useEffect(() => {
     const onKeyDown = (event: KeyboardEvent) => {
-      if (!isSearchShortcut(event)) return;
+      // Already handled by the shell's shortcuts (which suppress the default).
+      if (!isSearchShortcut(event) || event.defaultPrevented) return;
       event.preventDefault();
       const before = useUIStore.getState().searchOpen;
       window.setTimeout(() => {
@@ -76,8 +77,21 @@ export function SearchModal(props: SearchModalProps) {
   const hasText = deferred.trim() !== '';
   const empty = groups.tracks.length + groups.playlists.length + groups.genres.length === 0;
 
+  // The highlighted result: the first one of each new result list, until the
+  // user moves (Up/Down or pointer) within that list.
+  const firstValue = groups.tracks[0]
+    ? `track-${groups.tracks[0].id}`
+    : groups.playlists[0]
+      ? `playlist-${groups.playlists[0].id}`
+      : groups.genres[0]
+        ? `genre-${groups.genres[0].id}`
+        : '';
+  const [pick, setPick] = useState({ query: '', value: '' });
+  const selected = pick.query === deferred ? pick.value : firstValue;
+
   const handleClose = () => {
     setText('');
+    setPick({ query: '', value: '' });
     close();
   };
   const choose = (run: () => void) => {
@@ -91,7 +105,14 @@ export function SearchModal(props: SearchModalProps) {
         <Dialog.Overlay className="search-modal-overlay" />
         <Dialog.Content className="search-modal" aria-label="Recherche" aria-describedby={undefined}>
           <Dialog.Title className="search-modal-title">Recherche</Dialog.Title>
-          <Command shouldFilter={false} label="Recherche" className="search-modal-command" loop>
+          <Command
+            shouldFilter={false}
+            label="Recherche"
+            className="search-modal-command"
+            loop
+            value={selected}
+            onValueChange={(value) => setPick({ query: deferred, value })}
+          >
             <div className="search-modal-field">
               <span className="search-modal-field-icon" aria-hidden="true">
                 ⌕
