@@ -235,6 +235,11 @@ function TrackRow({
   );
 }
 
+/** The app's own artwork for a shelf entry that is a catalog playlist and comes without a picture. */
+function catalogCover(id: string): string | undefined {
+  return catalogPlaylists.find((p) => p.id === id)?.cover;
+}
+
 function MadeForYouShelf() {
   const shelf = useProcedureQuery('playlists.madeForYouShelf', undefined);
   const follow = useProcedureMutation('playlists.followDefault');
@@ -271,8 +276,9 @@ function MadeForYouShelf() {
         {playlists.map((entry) => (
           <li key={entry.id} className={`home-shelf-card${entry.isWildCard ? ' is-wildcard' : ''}`}>
             <PlaylistCover
-              cover={entry.coverUrl ?? undefined}
+              cover={entry.coverUrl ?? catalogCover(entry.id)}
               name={entry.name}
+              icon={catalogPlaylists.find((p) => p.id === entry.id)?.icon}
               size={120}
               coverStrategy={entry.coverStrategy ?? undefined}
               attribution={entry.coverAttribution ?? undefined}
