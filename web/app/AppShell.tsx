@@ -10,7 +10,6 @@ import { useSettings } from './settings';
 import { KEY_IOS_INSTALL_PROMPT_DISMISSED } from './storage-keys';
 import { useUIStore } from './ui-store';
 
-const NowPlayingView = lazy(() => import('@/player/views/NowPlayingView'));
 const SearchModal = lazy(() => import('@/library/search/SearchModal'));
 const AIDisclosureDialog = lazy(() => import('@/views/compliance/AIDisclosureDialog'));
 const Onboarding = lazy(() => import('@/views/onboarding/Onboarding'));
@@ -72,13 +71,8 @@ export function AppShell() {
   useIosInstallHint();
   const { pathname } = useLocation();
   const { settings, showOnboarding, setShowOnboarding, setUserPrefs, hasAcknowledgedAIDisclosure } = useSettings();
-  const isFullscreen = useUIStore((s) => s.isFullscreen);
   const setStartPlayerTour = useUIStore((s) => s.setStartPlayerTour);
   const theme = useThemeAttribute();
-
-  // The now-playing view is mounted the first time full screen opens, then kept.
-  const [nowPlayingMounted, setNowPlayingMounted] = useState(isFullscreen);
-  if (isFullscreen && !nowPlayingMounted) setNowPlayingMounted(true);
 
   const signIn = isSignInPath(pathname);
   const hidePlayer = signIn || pathname === '/kiosk';
@@ -104,11 +98,8 @@ export function AppShell() {
 
       {!signIn && <Suspense fallback={null}><SearchModal /></Suspense>}
 
-      {!signIn && nowPlayingMounted && (
-        <Suspense fallback={null}>
-          <NowPlayingView />
-        </Suspense>
-      )}
+      {/* The now-playing view, the queue drawer, the keyboard shortcuts and the
+          track announcer are mounted by the player provider itself. */}
 
       {!hasAcknowledgedAIDisclosure && (
         <Suspense fallback={null}>
