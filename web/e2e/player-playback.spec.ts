@@ -259,4 +259,54 @@ test.describe('player', () => {
     await drawer.getByRole('button', { name: 'Fermer la file de lecture' }).click();
     await expect(drawer).toBeHidden();
   });
+
+  test('a login start resumes what was playing at the last exit, unless the setting is off', async ({ page }) => {
+    await routeToneAudio(page, 30);
+    await seedPlayer(page, { trackIds: [2, 3] });
+    await page.goto('/');
+    await playBtn(page, 'Dîner aux Chandelles').click();
+    await expect(pauseBtn(page, 'Dîner aux Chandelles')).toBeVisible();
+    await page.reload(); // the app was left playing
+    await expect(playBtn(page, 'Dîner aux Chandelles')).toBeVisible();
+    const boot = () => page.evaluate(() => window.dispatchEvent(new Event('tunevara:autoresume-boot')));
+    await boot();
+    await expect(pauseBtn(page, 'Dîner aux Chandelles')).toBeVisible();
+    await expect.poll(async () => !!(await activeDeck(page))).toBe(true);
+
+    await page.evaluate(() => localStorage.setItem('tunevara:settings', JSON.stringify({ crossfadeDuration: 1, resumeOnLogin: false })));
+    await page.reload();
+    await boot();
+    await page.waitForTimeout(500);
+    await expect(playBtn(page, 'Dîner aux Chandelles')).toBeVisible();
+
+    // Paused by the user before the exit: nothing to resume.
+    await page.evaluate(() => localStorage.setItem('tunevara:settings', JSON.stringify({ crossfadeDuration: 1 })));
+    await page.reload();
+    await boot();
+    await expect(pauseBtn(page, 'Dîner aux Chandelles')).toBeVisible();
+    await pauseBtn(page, 'Dîner aux Chandelles').click();
+    await page.reload();
+    await boot();
+    await page.waitForTimeout(500);
+    await expect(playBtn(page, 'Dîner aux Chandelles')).toBeVisible();
+  });
+
+  test('the mini player takes over below 768 px without interrupting playback', async ({ page }) => {
+    await routeToneAudio(page, 30);
+    await seedPlayer(page, { trackIds: [4] });
+    await page.setViewportSize({ width: 768, height: 800 });
+    await page.goto('/');
+    await playBtn(page, 'Zen Garden').click();
+    await expect(page.locator('.player')).toBeVisible();
+    await page.setViewportSize({ width: 767, height: 800 });
+    const mini = page.getByRole('button', { name: 'Plein écran — Zen Garden' });
+    await expect(mini).toBeVisible();
+    await expect(page.locator('.player')).toHaveCount(0);
+    const t0 = (await activeDeck(page))!.time;
+    await expect.poll(async () => (await activeDeck(page))?.time ?? 0).toBeGreaterThan(t0 + 0.3);
+    await page.getByRole('button', { name: 'Pause', exact: true }).click();
+    await expect(page.getByRole('button', { name: 'Lecture', exact: true })).toBeVisible();
+    await mini.press('Enter');
+    await expect(page.getByRole('dialog', { name: 'Lecture en cours : Zen Garden' })).toBeVisible();
+  });
 });
