@@ -13,7 +13,7 @@ export const SR = 48000;
 // ---------------------------------------------------------------------------
 // Chromium over CDP (--remote-debugging-pipe: fd 3 in, fd 4 out, NUL-framed JSON)
 
-export async function launchChromium({ hidden = false } = {}) {
+export async function launchChromium({ hidden = false, extraArgs = [] } = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'tv-bench-chromium-'));
   const args = [
     '--headless=new',
@@ -27,6 +27,7 @@ export async function launchChromium({ hidden = false } = {}) {
     '--autoplay-policy=no-user-gesture-required',
     '--remote-debugging-pipe',
     `--user-data-dir=${profile}`,
+    ...extraArgs,
     'about:blank',
   ];
   const proc = spawn(process.env.CHROMIUM_PATH ?? '/usr/bin/chromium', args, {

@@ -5,6 +5,7 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { estimateKey } from './key.mjs';
 import { estimateTempo } from './tempo.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
@@ -14,8 +15,8 @@ const audioDir = join(root, 'web/public');
 function readRecords() {
   const src = readFileSync(join(root, 'web/catalog/tracks.ts'), 'utf8');
   const records = [];
-  const re = /\{[^{}]*?\bid:\s*(\d+)[^{}]*?\bbpm:\s*(\d+)[^{}]*?\bfile:\s*'([^']+)'[^{}]*?\}/gs;
-  for (const m of src.matchAll(re)) records.push({ id: Number(m[1]), bpm: Number(m[2]), file: m[3] });
+  const re = /\{[^{}]*?\bid:\s*(\d+)[^{}]*?\bbpm:\s*(\d+)[^{}]*?\bcamelot:\s*'([^']+)'[^{}]*?\bfile:\s*'([^']+)'[^{}]*?\}/gs;
+  for (const m of src.matchAll(re)) records.push({ id: Number(m[1]), bpm: Number(m[2]), camelot: m[3], file: m[4] });
   return records;
 }
 
@@ -49,6 +50,16 @@ function decodeMono(file) {
   return new Float32Array(buf.buffer, buf.byteOffset, Math.floor(buf.byteLength / 4));
 }
 
+function keyVerdict(est, camelot) {
+  if (est === camelot) return 'match';
+  const num = (c) => Number(c.slice(0, -1));
+  const a = num(est);
+  const b = num(camelot);
+  if (a === b) return 'relative';
+  if (est.slice(-1) === camelot.slice(-1) && (Math.abs(a - b) === 1 || Math.abs(a - b) === 11)) return 'neighbour';
+  return 'off';
+}
+
 function tempoVerdict(est, bpm) {
   const ratios = [[1, ''], [2, ' (double)'], [0.5, ' (half)'], [1.5, ' (3/2)'], [2 / 3, ' (2/3)']];
   for (const [r, label] of ratios) if (Math.abs(est - bpm * r) <= Math.max(1.5, bpm * r * 0.02)) return `match${label}`;
@@ -64,19 +75,21 @@ if (records.length === 0) {
   process.exit(1);
 }
 console.log(
-  `${pad('file', 22)}${lpad('I (LUFS)', 10)}${lpad('LRA (LU)', 10)}${lpad('TP (dBTP)', 11)}${lpad('bpm', 6)}${lpad('est. bpm', 10)}  tempo`,
+  `${pad('file', 22)}${lpad('I (LUFS)', 10)}${lpad('LRA (LU)', 10)}${lpad('TP (dBTP)', 11)}${lpad('bpm', 6)}${lpad('est. bpm', 10)}  ${pad('tempo', 16)}${pad('key', 5)}${pad('est. key', 13)}key`,
 );
 const loud = [];
 for (const r of records) {
   const file = join(audioDir, r.file);
   const e = skipLoudness ? { integrated: NaN, lra: NaN, truePeak: NaN } : ebur128Summary(file);
-  const est = estimateTempo(decodeMono(file), RATE);
+  const mono = decodeMono(file);
+  const est = estimateTempo(mono, RATE);
+  const key = estimateKey(mono, RATE);
   loud.push(e.integrated);
   console.log(
     `${pad(r.file.replace('/audio/', ''), 22)}${lpad(e.integrated.toFixed(1), 10)}${lpad(e.lra.toFixed(1), 10)}${lpad(
       e.truePeak.toFixed(1),
       11,
-    )}${lpad(r.bpm, 6)}${lpad(est.toFixed(1), 10)}  ${tempoVerdict(est, r.bpm)}`,
+    )}${lpad(r.bpm, 6)}${lpad(est.toFixed(1), 10)}  ${pad(tempoVerdict(est, r.bpm), 16)}${pad(r.camelot, 5)}${pad(`${key.camelot} ${key.name}`, 13)}${keyVerdict(key.camelot, r.camelot)}`,
   );
 }
 const spread = Math.max(...loud) - Math.min(...loud);

@@ -34,10 +34,11 @@ const MONITOR = `(async () => {
   return true;
 })()`;
 
+const HEAP = `(async () => { if (window.gc) { window.gc(); await new Promise(r => setTimeout(r, 200)); window.gc(); } return performance.memory ? Math.round(performance.memory.usedJSHeapSize / 1024) : -1; })()`;
 const SIZES = `(() => { const o = {}; let total = 0; for (let i = 0; i < localStorage.length; i++) { const k = localStorage.key(i); const n = (localStorage.getItem(k) || '').length; total += n; if (k.startsWith('tunevara:')) o[k] = n; } o.total = total; o.playlist = window.__player.player.getState().playlist.length; return o; })()`;
 
 const { server, port } = await serve(dist, (name) => fileOf[name] ?? fileOf['jazz_cafe.mp3']);
-const browser = await launchChromium();
+const browser = await launchChromium({ extraArgs: ['--js-flags=--expose-gc', '--enable-precise-memory-info'] });
 try {
   const page = await openPage(browser, `http://127.0.0.1:${port}/`, [
     seedScript({ trackIds: [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11], crossfade: CROSSFADE }),
@@ -46,6 +47,7 @@ try {
   await page.evaluate(MONITOR);
   await page.evaluate(`window.__player.controller.setState({ mode: '${MODE}', repeat: 'all' }), document.querySelector('.play-btn').click(), true`);
   await sleep(3000);
+  const heap0 = await page.evaluate(HEAP);
   const rss0 = treeRssKb(browser.proc.pid);
   const sizes0 = await page.evaluate(SIZES);
   const t0 = Date.now();
@@ -65,11 +67,13 @@ try {
   }
   await sleep(2000);
   const s = await page.evaluate('({ ...window.__soak })');
+  const heap1 = await page.evaluate(HEAP);
   const rss1 = treeRssKb(browser.proc.pid);
   const sizes1 = await page.evaluate(SIZES);
   const minutes = (Date.now() - t0) / 60000;
   console.log(`\n--- Soak in Chromium (${MODE}, repeat all, ${TRACK_S} s tracks, ${CROSSFADE} s fades): ${s.fades} hand-overs in ${minutes.toFixed(1)} min`);
   console.log(`  RSS of the browser's process tree: start ${(rss0 / 1024).toFixed(1)} MB, end ${(rss1 / 1024).toFixed(1)} MB (${((rss1 - rss0) / 1024).toFixed(1)} MB)`);
+  console.log(`  page JS heap after GC: start ${(heap0 / 1024).toFixed(1)} MB, end ${(heap1 / 1024).toFixed(1)} MB`);
   console.log(`  stored values (characters) at start: ${JSON.stringify(sizes0)}`);
   console.log(`  stored values (characters) at end:   ${JSON.stringify(sizes1)}`);
   console.log(`  fades started ${s.fades}, hand-overs completed ${s.completes}`);
