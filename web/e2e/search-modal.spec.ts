@@ -30,6 +30,13 @@ test.describe('global search dialog', () => {
     await page.keyboard.press('Control+k');
     await expect(page.getByRole('dialog', { name: 'Recherche' })).toBeVisible();
     await expect(page.getByPlaceholder('Rechercher tracks, playlists, genres...')).toHaveValue('');
+    // …whichever way it was closed.
+    await page.getByPlaceholder('Rechercher tracks, playlists, genres...').pressSequentially('lounge');
+    await page.keyboard.press('Control+k');
+    await expect(page.getByRole('dialog', { name: 'Recherche' })).toBeHidden();
+    await page.keyboard.press('Control+k');
+    await expect(page.getByPlaceholder('Rechercher tracks, playlists, genres...')).toHaveValue('');
+    await expect(page.getByText('Tapez pour rechercher...')).toBeVisible();
   });
 
   test('arrows move to a playlist, Enter opens it; genres open the explorer; Escape closes', async ({ page }) => {
