@@ -130,13 +130,33 @@ function signedIn(accounts: Accounts, req: IncomingMessage, res: ServerResponse)
   return principal;
 }
 
+export const GOOGLE_UNAVAILABLE = "La connexion Google n'est pas disponible sur le service local. Utilisez votre email professionnel.";
+
 export async function handleIdentityRoute(
   accounts: Accounts,
   url: URL,
   req: IncomingMessage,
   res: ServerResponse,
+  isAllowedPage: (origin: string) => boolean = () => false,
 ): Promise<boolean> {
   const path = url.pathname;
+  if (path === '/auth/v1/authorize' && req.method === 'GET') {
+    // No outside provider is reachable from here: send the page back with an error.
+    let target: URL | null = null;
+    try {
+      target = new URL(url.searchParams.get('redirect_to') ?? '');
+    } catch {
+      target = null;
+    }
+    if (!target || !isAllowedPage(target.origin)) {
+      identityError(res, 400, 'validation_failed', 'redirect_to manquant ou non autorisé');
+      return true;
+    }
+    target.hash = new URLSearchParams({ error: 'access_denied', error_code: 'provider_disabled', error_description: GOOGLE_UNAVAILABLE }).toString();
+    res.writeHead(302, { Location: target.toString(), 'Cache-Control': 'no-store' });
+    res.end();
+    return true;
+  }
   if (path === '/auth/v1/user' && req.method === 'GET') {
     const principal = signedIn(accounts, req, res);
     if (principal) sendJson(res, 200, publicUser(principal.user));

@@ -226,7 +226,7 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
       throw new HttpError(404, 'Introuvable');
     }
     if (path.startsWith('/auth/v1/')) {
-      if (await handleIdentityRoute(accounts, url, req, res)) return;
+      if (await handleIdentityRoute(accounts, url, req, res, (origin) => originAllowed(origin, cors))) return;
       throw new HttpError(404, 'Introuvable');
     }
     if (path === '/api/tracking/events' && req.method === 'POST') {

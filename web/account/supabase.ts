@@ -12,6 +12,30 @@ if (!isSupabaseConfigured()) {
   console.warn('[supabase] Missing APP_SUPABASE_URL or APP_SUPABASE_ANON_KEY env vars. Auth disabled.');
 }
 
+/**
+ * An outside sign-in that failed comes back to /auth/callback with an error in
+ * the address. Read it before the identity-service client consumes the address.
+ */
+let returnedAuthError: string | null = (() => {
+  try {
+    if (typeof window === 'undefined' || window.location.pathname !== '/auth/callback') return null;
+    for (const part of [window.location.hash.replace(/^#/, ''), window.location.search.replace(/^\?/, '')]) {
+      const text = new URLSearchParams(part).get('error_description');
+      if (text) return text.slice(0, 300);
+    }
+  } catch {
+    // an unreadable address carries no error
+  }
+  return null;
+})();
+
+/** The error an outside sign-in returned with (once). */
+export function takeReturnedAuthError(): string | null {
+  const error = returnedAuthError;
+  returnedAuthError = null;
+  return error;
+}
+
 let client: Promise<SupabaseClient | null> | null = null;
 
 /** The identity-service client, or null when it is not configured. */

@@ -139,3 +139,49 @@ test('an account without a password gets the e-mail step, and its link sets the 
   await page.getByRole('button', { name: 'Se connecter' }).click();
   await expect(page).toHaveURL(/\/$/);
 });
+
+test('a forgotten password: the request, the e-mail link and the new password', async ({ page, devservice }) => {
+  const email = unique('fleuriste');
+  await devservice.createUser(email, 'ancien-mot-de-passe');
+  await page.goto('/login');
+  await page.getByRole('link', { name: 'Oublié ?' }).click();
+  await expect(page).toHaveURL(/\/auth\/forgot-password$/);
+  await expect(page.getByRole('heading', { name: 'Mot de passe oublié' })).toBeVisible();
+  const send = page.getByRole('button', { name: 'Envoyer le lien' });
+  await expect(send).toBeDisabled();
+  await page.getByLabel('Email professionnel').fill(` ${email.toUpperCase()}`);
+  await expect(send).toBeEnabled();
+  await send.click();
+  await expect(page.getByRole('heading', { name: 'Email envoyé' })).toBeVisible();
+  await expect(
+    page.getByText(`Si un compte existe pour ${email}, vous recevrez un lien de réinitialisation dans quelques minutes.`),
+  ).toBeVisible();
+
+  const mail = (await devservice.outbox()).find((m) => m.recipient === email && m.kind === 'reset-password');
+  const { pathname, hash } = new URL(/(http:\/\/\S+\/auth\/reset-password#\S+)/.exec(mail!.body)![1]);
+  await page.goto(`${pathname}${hash}`);
+  await expect(page.getByRole('heading', { name: 'Nouveau mot de passe' })).toBeVisible();
+  await page.locator('#new-password').fill('nouveau-mot-de-passe');
+  await page.locator('#confirm-password').fill('nouveau-mot-de-passe');
+  await page.getByRole('button', { name: 'Réinitialiser mon mot de passe' }).click();
+  await expect(page.getByRole('heading', { name: 'Mot de passe réinitialisé !' })).toBeVisible();
+  await expect(page).toHaveURL(/\/$/, { timeout: 10_000 });
+
+  await page.getByRole('button', { name: 'Se déconnecter de votre compte' }).click();
+  await fillLogin(page, email, 'ancien-mot-de-passe');
+  await page.getByRole('button', { name: 'Se connecter' }).click();
+  await expect(page.getByRole('alert')).toHaveText('Email ou mot de passe incorrect.');
+  await page.locator('#login-password').fill('nouveau-mot-de-passe');
+  await expect(page.getByRole('button', { name: 'Se connecter' })).toBeEnabled();
+  await page.getByRole('button', { name: 'Se connecter' }).click();
+  await expect(page).toHaveURL(/\/$/);
+});
+
+test('Google sign-in, which the stand-in cannot offer, comes back to the sign-in screen with its reason', async ({ page }) => {
+  await page.goto('/login');
+  await page.getByRole('button', { name: 'Continuer avec Google' }).click();
+  await expect(page).toHaveURL(/\/login$/);
+  await expect(page.getByRole('alert')).toHaveText(
+    "La connexion Google n'est pas disponible sur le service local. Utilisez votre email professionnel.",
+  );
+});

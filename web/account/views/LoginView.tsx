@@ -1,6 +1,6 @@
 import { Check } from 'lucide-react';
 import { useRef, useState, type FormEvent } from 'react';
-import { useNavigate } from 'react-router';
+import { useLocation, useNavigate } from 'react-router';
 import { useAuth } from '../AuthProvider';
 import { ChallengeWidget, type ChallengeHandle } from '../Turnstile';
 import { AuthAlert, AuthFooter, AuthLogo, PasswordInput, Spinner } from './AuthLayout';
@@ -49,7 +49,12 @@ export default function LoginView() {
   const [password, setPassword] = useState('');
   const [token, setToken] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const location = useLocation();
+  // An outside sign-in that failed brings its message back here.
+  const [error, setError] = useState<string | null>(() => {
+    const state = location.state as { authError?: unknown } | null;
+    return typeof state?.authError === 'string' ? state.authError : null;
+  });
   const [sentTo, setSentTo] = useState('');
   const challenge = useRef<ChallengeHandle>(null);
 
