@@ -39,7 +39,7 @@ def bus_names_of(env, pids):
                             "--method", "org.freedesktop.DBus.GetConnectionUnixProcessID", name)
         except Failure:
             continue
-        m = re.search(r"(\d+)", pid_out)
+        m = re.search(r"uint32 (\d+)", pid_out)
         if m and int(m.group(1)) in pids:
             names.append(name)
     return names
@@ -63,7 +63,7 @@ def find_tray_item(env, host_pids):
     for name in bus_names_of(env, host_pids):
         for path in menu_paths(env, name):
             layout = gdbus(env, "--dest", name, "--object-path", path, "--method",
-                           "com.canonical.dbusmenu.GetLayout", "0", "-1", "[]")
+                           "com.canonical.dbusmenu.GetLayout", "--", "0", "-1", "[]")
             m = re.search(r"\((\d+), \{[^}]*'label': <'" + re.escape(LABEL) + "'>", layout)
             if m:
                 return name, path, int(m.group(1))
@@ -72,7 +72,7 @@ def find_tray_item(env, host_pids):
 
 def click(env, item):
     name, path, item_id = item
-    gdbus(env, "--dest", name, "--object-path", path, "--method", "com.canonical.dbusmenu.Event",
+    gdbus(env, "--dest", name, "--object-path", path, "--method", "com.canonical.dbusmenu.Event", "--",
           str(item_id), "clicked", "<int32 0>", str(int(time.time())))
 
 
