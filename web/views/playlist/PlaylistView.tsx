@@ -59,7 +59,7 @@ export default function PlaylistView(props: ScreenActions & { playlist?: Selecta
     <div className={`main-view playlist-view${narrow ? ' is-mobile' : ''}`}>
       <header
         className="playlist-header"
-        style={{ background: `linear-gradient(135deg, ${color} 0%, var(--bg-main, #0f0f14) 100%)` }}
+        style={{ background: `linear-gradient(135deg, ${color} 0%, var(--bg-main, var(--bg)) 100%)` }}
       >
         <PlaylistCover cover={cover} name={playlist.name} icon={icon} size={200} className="playlist-header-cover" />
         <div className="playlist-header-text">
