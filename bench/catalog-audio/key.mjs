@@ -47,7 +47,7 @@ export function chroma(x, rate) {
   const bins = [];
   for (let k = 1; k < size / 2; k++) {
     const f = (k * rate) / size;
-    if (f < 60 || f > 2500) continue;
+    if (f < 50 || f > 2500) continue;
     const midi = 69 + 12 * Math.log2(f / 440);
     const pc = ((Math.round(midi) % 12) + 12) % 12;
     // only bins close to an equal-tempered pitch

@@ -811,14 +811,14 @@ void styleLounge(Song& s, bool elegant) {
 // ---------------------------------------------------------------- bossa nova
 void styleBossa(Song& s) {
   s.humanMs = 5;
-  s.progs[Sec::A] = {{0, kM9, 4}, {0, kM9, 4}, {5, kM9, 4}, {5, kM9, 4},
-                     {2, kHalfDim, 4}, {7, kDom7b9, 4}, {0, kM9, 4}, {7, kDom7b9, 4}};
-  s.progs[Sec::B] = {{3, kMaj9, 4}, {8, kMaj7, 4}, {5, kM9, 4}, {10, kDom9, 4},
-                     {3, kMaj7, 4}, {8, kMaj7, 4}, {2, kHalfDim, 4}, {7, kDom7b9, 4}};
-  s.progs[Sec::Intro] = {{0, kM9, 4}, {5, kM9, 4}};
+  s.progs[Sec::A] = {{0, kM6, 4}, {0, kM6, 4}, {5, kM9, 4}, {5, kM9, 4},
+                     {2, kHalfDim, 4}, {7, kDom7b9, 4}, {0, kM6, 4}, {7, kDom7b9, 4}};
+  s.progs[Sec::B] = {{5, kM9, 4}, {10, kDom9, 4}, {3, kMaj7, 4}, {8, kMaj7, 4},
+                     {2, kHalfDim, 4}, {7, kDom7b9, 4}, {0, kM6, 4}, {7, kDom7b9, 4}};
+  s.progs[Sec::Intro] = {{0, kM6, 4}, {5, kM9, 4}};
   Chord cad{7, kDom7b9, 4};
   s.plan({{Sec::A, 8}, {Sec::B, 8}, {Sec::A, 8}, {Sec::B, 8}}, 4, 2, 4.0, &cad);
-  s.finalChord = {0, kM9, 4};
+  s.finalChord = {0, kM6, 4};
   s.mix = MixCfg{1.6, 0.9, 6000, 12, 0.75, 0.25, -1.0, 0.0, 1.0, 4.5, 0.1};
 
   s.setBus("guitar", 0, 0.18, 0, 0.15, 90, 0, 0);
@@ -1010,12 +1010,12 @@ void styleAmbient(Song& s) {
 void styleChill(Song& s) {
   s.swing16 = 0.57;
   s.humanMs = 5;
-  s.progs[Sec::A] = {{0, kMaj9, 4}, {9, kM9, 4}, {5, kMaj9, 4}, {7, kSixNine, 4}};
-  s.progs[Sec::B] = {{5, kMaj7, 4}, {4, kM7, 4}, {2, kM9, 4}, {7, kSus47, 4}};
-  s.progs[Sec::Intro] = {{0, kMaj9, 4}, {5, kMaj9, 4}};
-  Chord cad{7, kSus47, 4};
+  s.progs[Sec::A] = {{0, kAdd9, 4}, {9, kM7, 4}, {5, kMaj7, 4}, {7, kDom7, 4}};
+  s.progs[Sec::B] = {{5, kMaj7, 4}, {2, kM7, 4}, {7, kSus47, 4}, {0, kAdd9, 4}};
+  s.progs[Sec::Intro] = {{0, kAdd9, 4}, {5, kMaj7, 4}};
+  Chord cad{7, kDom7, 4};
   s.plan({{Sec::A, 8}, {Sec::B, 8}, {Sec::A, 8}, {Sec::Break, 4}}, 4, 2, 4.5, &cad);
-  s.finalChord = {0, kMaj9, 4};
+  s.finalChord = {0, kAdd9, 4};
   s.mix = MixCfg{2.0, 1.1, 5000, 20, 0.75, 0.35, -2.0, 1.0, 1.2, 5.0, 0.1};
 
   s.setBus("keys", 0, 0.25, 0.08, 0.3, 100, 0, 0);
@@ -1098,7 +1098,7 @@ void styleChill(Song& s) {
 // ---------------------------------------------------------------- indie pop
 void styleIndiePop(Song& s) {
   s.humanMs = 5;
-  s.progs[Sec::A] = {{0, kAdd9, 4}, {7, kMaj, 4}, {9, kM7, 4}, {5, kMaj7, 4}};
+  s.progs[Sec::A] = {{0, kMaj, 4}, {7, kMaj, 4}, {9, kMin, 4}, {5, kAdd9, 4}};
   s.progs[Sec::B] = {{5, kAdd9, 4}, {0, kMaj, 4}, {7, kSus4, 2}, {7, kMaj, 2}, {9, kM7, 4}};
   s.progs[Sec::Break] = {{9, kM7, 4}, {5, kMaj7, 4}, {0, kAdd9, 4}, {7, kSus4, 4}};
   s.progs[Sec::Intro] = {{0, kAdd9, 4}, {5, kMaj7, 4}};
@@ -1166,6 +1166,8 @@ void styleIndiePop(Song& s) {
         const Chord& ck = s.chordAt(beat);
         if (ck.root != c.root) v = s.voicing(ck, 67, av, false, 4);
         int m = v[static_cast<std::size_t>(order[k]) % v.size()];
+        // ringing open-string pedal on the tonic between the chord tones
+        if (k % 2 == 1) m = Song::place(s.key.tonic, 64);
         pickI(s.out("arp"), Note{s.time(beat), 0.9 * s.spb, double(m), k % 2 ? 0.45 : 0.55, 0.5});
       }
     }
@@ -1345,7 +1347,7 @@ void styleDeepHouse(Song& s) {
   s.swing16 = 0.54;
   s.humanMs = 2;
   s.progs[Sec::A] = {{0, kM9, 8}, {5, kM9, 8}};
-  s.progs[Sec::B] = {{8, kMaj9, 4}, {3, kMaj9, 4}, {5, kM9, 4}, {7, kM7, 4}};
+  s.progs[Sec::B] = {{8, kMaj7, 4}, {5, kM9, 4}, {0, kM9, 4}, {7, kDom7b9, 4}};
   s.progs[Sec::Break] = {{8, kMaj9, 8}, {5, kM9, 8}};
   s.progs[Sec::Intro] = {{0, kM9, 8}, {5, kM9, 8}};
   s.plan({{Sec::A, 8}, {Sec::B, 8}, {Sec::Break, 4}, {Sec::A, 8}, {Sec::B, 8}}, 8, 4, 3.5);
@@ -1436,7 +1438,7 @@ void styleRnb(Song& s) {
   s.swing16 = 0.6;
   s.humanMs = 4;
   s.progs[Sec::A] = {{0, kM9, 4}, {8, kMaj9, 4}, {5, kM9, 4}, {7, kDom7b9, 4}};
-  s.progs[Sec::B] = {{8, kMaj7, 4}, {10, kSixNine, 4}, {7, kM7, 4}, {0, kM9, 4}};
+  s.progs[Sec::B] = {{8, kMaj7, 4}, {10, kSixNine, 4}, {7, kDom7, 4}, {0, kM9, 4}};
   s.progs[Sec::Intro] = {{0, kM9, 4}, {8, kMaj9, 4}};
   Chord cad{7, kDom7b9, 4};
   s.plan({{Sec::A, 8}, {Sec::B, 8}, {Sec::A, 8}, {Sec::B, 4}}, 4, 2, 4.0, &cad);
@@ -1516,15 +1518,15 @@ void styleRnb(Song& s) {
 // ---------------------------------------------------------------- dream pop (long)
 void styleDreamPop(Song& s) {
   s.humanMs = 5;
-  s.progs[Sec::A] = {{0, kMaj7, 4}, {4, kM7, 4}, {9, kM7, 4}, {5, kMaj9, 4}};
-  s.progs[Sec::B] = {{5, kMaj7, 4}, {7, kMaj6, 4}, {9, kM7, 4}, {4, kM7, 4}};
-  s.progs[Sec::Break] = {{2, kM7, 4}, {5, kMaj7, 4}, {0, kMaj7, 4}, {7, kSus4, 4}};
-  s.progs[Sec::Intro] = {{0, kMaj7, 8}, {5, kMaj9, 8}};
+  s.progs[Sec::A] = {{0, kMaj, 4}, {7, kMaj, 4}, {9, kMin, 4}, {5, kAdd9, 4}};
+  s.progs[Sec::B] = {{5, kMaj7, 4}, {7, kMaj, 4}, {9, kM7, 4}, {0, kAdd9, 4}};
+  s.progs[Sec::Break] = {{2, kM7, 4}, {5, kMaj7, 4}, {0, kAdd9, 4}, {7, kSus4, 4}};
+  s.progs[Sec::Intro] = {{0, kAdd9, 8}, {5, kMaj9, 8}};
   Chord cad{7, kSus4, 4};
   s.plan({{Sec::A, 16}, {Sec::B, 16}, {Sec::Break, 8}, {Sec::A, 16}, {Sec::B, 16}, {Sec::Break, 16}, {Sec::B, 16},
           {Sec::A, 8}},
          8, 8, 5.0, &cad);
-  s.finalChord = {0, kMaj9, 4};
+  s.finalChord = {0, kAdd9, 4};
   s.mix = MixCfg{2.8, 1.4, 5000, 25, 0.75, 0.42, -1.5, 0.5, 2.0, 6.0, 0.1};
 
   s.setBus("gtr", -2, 0.35, 0.35, 0.45, 150, 0, 0);
