@@ -180,6 +180,7 @@ test('a forgotten password: the request, the e-mail link and the new password', 
 test('Google sign-in, which the stand-in cannot offer, comes back to the sign-in screen with its reason', async ({ page }) => {
   await page.goto('/login');
   await page.getByRole('button', { name: 'Continuer avec Google' }).click();
+  await page.waitForURL(/\/auth\/callback/);
   await expect(page).toHaveURL(/\/login$/);
   await expect(page.getByRole('alert')).toHaveText(
     "La connexion Google n'est pas disponible sur le service local. Utilisez votre email professionnel.",
