@@ -97,9 +97,9 @@ async function resetPlayerAndInterface(): Promise<void> {
     console.warn('[AuthContext] interface reset failed', error);
   }
   try {
-    const player = (await import('@/player')) as Record<string, unknown>;
-    const reset = player.resetPlayerStore;
-    if (typeof reset === 'function') (reset as () => void)();
+    // Loaded on demand: the player module itself depends on this one.
+    const { resetPlayerStore } = await import('@/player');
+    resetPlayerStore();
   } catch (error) {
     console.warn('[AuthContext] player reset failed', error);
   }
