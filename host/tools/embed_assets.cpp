@@ -27,10 +27,11 @@ std::string read_file(const fs::path& p) {
 }
 
 bool is_text_like(const fs::path& p) {
-  static const std::set<std::string> kText = {".html", ".htm", ".js",  ".mjs", ".css", ".json", ".svg",
+  static const std::set<std::string> kText = {".html", ".htm", ".js",  ".mjs",         ".css",  ".json", ".svg",
                                               ".txt",  ".map", ".xml", ".webmanifest", ".wasm", ""};
   std::string ext = p.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return kText.count(ext) != 0 || p.filename().string().front() == '_';
 }
 
@@ -91,9 +92,14 @@ std::string cpp_string(const std::string& s) {
   std::ostringstream o;
   o << '"';
   for (unsigned char c : s) {
-    if (c == '"' || c == '\\') o << '\\' << c;
-    else if (c < 0x20 || c >= 0x7f) { char buf[8]; std::snprintf(buf, sizeof buf, "\\%03o", c); o << buf; }
-    else o << c;
+    if (c == '"' || c == '\\')
+      o << '\\' << c;
+    else if (c < 0x20 || c >= 0x7f) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\%03o", c);
+      o << buf;
+    } else
+      o << c;
   }
   o << '"';
   return o.str();
@@ -118,7 +124,12 @@ int main(int argc, char** argv) {
   }
   std::sort(files.begin(), files.end());
 
-  struct Row { std::string key; size_t offset; size_t size; size_t original; };
+  struct Row {
+    std::string key;
+    size_t offset;
+    size_t size;
+    size_t original;
+  };
   std::vector<Row> rows;
   std::set<std::string> script_hashes, style_hashes;
   std::ofstream blob(out_bin, std::ios::binary | std::ios::trunc);

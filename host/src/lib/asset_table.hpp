@@ -15,7 +15,7 @@ struct EmbeddedAsset {
 };
 
 struct AssetTable {
-  std::span<const EmbeddedAsset> files;          // sorted by path
+  std::span<const EmbeddedAsset> files;             // sorted by path
   std::span<const std::string_view> script_hashes;  // CSP sources of the pages' inline scripts
   std::span<const std::string_view> style_hashes;   // CSP sources of the pages' inline styles
 };

@@ -10,9 +10,9 @@
 namespace tv {
 
 struct ServedAsset {
-  std::string path;          // the table key that answered
+  std::string path;  // the table key that answered
   std::string content_type;
-  std::string body;          // decompressed bytes
+  std::string body;  // decompressed bytes
 };
 
 class AssetServer {

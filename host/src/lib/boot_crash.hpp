@@ -11,7 +11,7 @@ namespace tv::boot_crash {
 
 inline constexpr std::uint64_t kCrashWindowSecs = 59;  // counts when now - e <= 59
 inline constexpr std::size_t kCrashThreshold = 3;
-inline constexpr std::uint64_t kRetentionSecs = 300;   // kept when now - e < 300
+inline constexpr std::uint64_t kRetentionSecs = 300;  // kept when now - e < 300
 inline constexpr int kStableUptimeSecs = 30;
 inline constexpr const char* kClearedLine = "Boot crash counter cleared after 30s stable uptime";
 

@@ -38,7 +38,9 @@ void Bridge::add(const std::string& command, SyncHandler handler) {
   };
 }
 
-void Bridge::add_async(const std::string& command, AsyncHandler handler) { handlers_[command] = std::move(handler); }
+void Bridge::add_async(const std::string& command, AsyncHandler handler) {
+  handlers_[command] = std::move(handler);
+}
 
 bool Bridge::allowed(const CallContext& ctx) const {
   if (ctx.window_label != "main") return false;

@@ -8,7 +8,8 @@ std::string main_world() {
   return std::string(R"JS((function () {
   'use strict';
   if (window.__TUNEVARA_INTERNALS__) return;
-  var REQ = ')JS") + kRequestEvent + R"JS(', RES = ')JS" + kReplyEvent + R"JS(';
+  var REQ = ')JS") +
+         kRequestEvent + R"JS(', RES = ')JS" + kReplyEvent + R"JS(';
   var pending = new Map();
   var callbacks = new Map();
   var nextCall = 1;
@@ -62,18 +63,22 @@ std::string relay(const std::vector<std::string>& allowed_origins) {
   const std::string origins = nlohmann::json(allowed_origins).dump();
   return std::string(R"JS((function () {
   'use strict';
-  var allowed = )JS") + origins + R"JS(;
+  var allowed = )JS") +
+         origins + R"JS(;
   if (allowed.indexOf(window.location.origin) < 0) return;
-  var handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.)JS" + kHandler +
+  var handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.)JS" +
+         kHandler +
          R"JS(;
   if (!handler) return;
   function answer(id, reply) {
     var m;
     try { m = JSON.parse(reply); } catch (e) { m = { ok: false, error: String(reply) }; }
     m.id = id;
-    document.dispatchEvent(new CustomEvent(')JS" + kReplyEvent + R"JS(', { detail: JSON.stringify(m) }));
+    document.dispatchEvent(new CustomEvent(')JS" +
+         kReplyEvent + R"JS(', { detail: JSON.stringify(m) }));
   }
-  document.addEventListener(')JS" + kRequestEvent + R"JS(', function (ev) {
+  document.addEventListener(')JS" +
+         kRequestEvent + R"JS(', function (ev) {
     if (typeof ev.detail !== 'string') return;
     var m;
     try { m = JSON.parse(ev.detail); } catch (e) { return; }

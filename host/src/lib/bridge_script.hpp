@@ -5,8 +5,8 @@
 
 namespace tv::bridge_script {
 
-inline constexpr const char* kWorld = "tunevara-bridge";     // isolated world of the relay
-inline constexpr const char* kHandler = "tunevara";          // script message handler
+inline constexpr const char* kWorld = "tunevara-bridge";  // isolated world of the relay
+inline constexpr const char* kHandler = "tunevara";       // script message handler
 inline constexpr const char* kRequestEvent = "__tunevara_bridge_request";
 inline constexpr const char* kReplyEvent = "__tunevara_bridge_reply";
 

@@ -6,23 +6,23 @@
 namespace tv {
 
 struct CspHosts {
-  std::string api_host;                   // api.tunevara.app
-  std::string supabase_domain;            // supabase.co (any subdomain)
-  std::vector<std::string> posthog_hosts; // EU ingestion host, EU asset host
-  std::string sentry_domain;              // ingest.sentry.io (any subdomain)
-  std::string turnstile_host;             // challenges.cloudflare.com
-  std::string media_host;                 // media.tunevara.app
-  std::string vendor_domain;              // tunevara.app (any subdomain)
-  std::string update_host;                // releases.tunevara.app
-  std::string ipc_origin;                 // http://ipc.localhost
-  std::string local_service_origin;       // http://127.0.0.1:8787, or empty
+  std::string api_host;                    // api.tunevara.app
+  std::string supabase_domain;             // supabase.co (any subdomain)
+  std::vector<std::string> posthog_hosts;  // EU ingestion host, EU asset host
+  std::string sentry_domain;               // ingest.sentry.io (any subdomain)
+  std::string turnstile_host;              // challenges.cloudflare.com
+  std::string media_host;                  // media.tunevara.app
+  std::string vendor_domain;               // tunevara.app (any subdomain)
+  std::string update_host;                 // releases.tunevara.app
+  std::string ipc_origin;                  // http://ipc.localhost
+  std::string local_service_origin;        // http://127.0.0.1:8787, or empty
 };
 
 struct CspInputs {
   CspHosts hosts;
   std::vector<std::string> script_hashes;  // "'sha256-…'"
   std::vector<std::string> style_hashes;
-  std::string nonce;                        // for the scripts the host injects
+  std::string nonce;  // for the scripts the host injects
 };
 
 CspHosts build_csp_hosts();  // from this build's settings

@@ -57,6 +57,8 @@ void EventHub::emit_kept(const std::string& event, const json& payload) {
   if (emit(event, payload) == 0) kept_.push_back({event, payload});
 }
 
-void EventHub::page_reset() { listeners_.clear(); }
+void EventHub::page_reset() {
+  listeners_.clear();
+}
 
 }  // namespace tv

@@ -88,11 +88,16 @@ Verdict pre_check(const PublicKey& key, const std::optional<Signature>& s) {
 
 const char* describe(Verdict v) {
   switch (v) {
-    case Verdict::ok: return "signature valide";
-    case Verdict::malformed: return "signature illisible";
-    case Verdict::wrong_key: return "signature d'une autre clé";
-    case Verdict::bad_signature: return "signature invalide";
-    case Verdict::unreadable: return "paquet illisible";
+    case Verdict::ok:
+      return "signature valide";
+    case Verdict::malformed:
+      return "signature illisible";
+    case Verdict::wrong_key:
+      return "signature d'une autre clé";
+    case Verdict::bad_signature:
+      return "signature invalide";
+    case Verdict::unreadable:
+      return "paquet illisible";
   }
   return "signature invalide";
 }
@@ -151,7 +156,9 @@ Verdict verify_file(const PublicKey& key, const std::string& signature, const st
     while (in) {
       in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
       const auto n = in.gcount();
-      if (n > 0) crypto_generichash_update(&state, reinterpret_cast<unsigned char*>(buf.data()), static_cast<unsigned long long>(n));
+      if (n > 0)
+        crypto_generichash_update(&state, reinterpret_cast<unsigned char*>(buf.data()),
+                                  static_cast<unsigned long long>(n));
     }
     if (in.bad()) return Verdict::unreadable;
     unsigned char hash[crypto_generichash_BYTES_MAX];

@@ -8,6 +8,8 @@ std::uint32_t ResourceTable::add(std::shared_ptr<Resource> resource) {
   return rid;
 }
 
-bool ResourceTable::close(std::uint32_t rid) { return items_.erase(rid) > 0; }
+bool ResourceTable::close(std::uint32_t rid) {
+  return items_.erase(rid) > 0;
+}
 
 }  // namespace tv

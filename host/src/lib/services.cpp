@@ -29,9 +29,13 @@ Host::Host(Platform& platform, HttpClient& http, HostOptions options)
                UpdaterConfig{options_.update_endpoint, std::string(identity::kVersion), "linux", "x86_64",
                              options_.updater_pubkey, options_.test_mode}) {}
 
-std::optional<std::filesystem::path> Host::boot_crash_file() { return boot_crash::file_in(platform_.roaming_dir()); }
+std::optional<std::filesystem::path> Host::boot_crash_file() {
+  return boot_crash::file_in(platform_.roaming_dir());
+}
 
-std::filesystem::path Host::window_state_file() { return platform_.config_dir() / window_state::kFileName; }
+std::filesystem::path Host::window_state_file() {
+  return platform_.config_dir() / window_state::kFileName;
+}
 
 bool Host::boot_crash_bookkeeping() {
   const auto file = boot_crash_file();
@@ -63,9 +67,13 @@ void Host::on_second_instance() {
   }
 }
 
-void Host::on_close_requested(Window& window) { window.hide(); }
+void Host::on_close_requested(Window& window) {
+  window.hide();
+}
 
-void Host::on_page_started() { events_.page_reset(); }
+void Host::on_page_started() {
+  events_.page_reset();
+}
 
 void Host::on_exit() {
   if (Window* w = platform_.window(std::string(identity::kMainWindow))) {
@@ -165,7 +173,7 @@ void Host::register_store_commands() {
 
 Window* Host::window_arg(const json& args) {
   const std::string label = args.contains("label") && args["label"].is_string() ? args["label"].get<std::string>()
-                                                                               : std::string(identity::kMainWindow);
+                                                                                : std::string(identity::kMainWindow);
   Window* w = platform_.window(label);
   if (!w) throw CommandError("Fenêtre introuvable : " + label);
   return w;
@@ -196,17 +204,19 @@ void Host::register_window_commands() {
     w->state().maximized ? w->unmaximize() : w->maximize();
     return json();
   });
-  bridge_.add("plugin:window|is_visible", [this](const json& args) {
-    return json(window_arg(args)->is_visible().value_or(false));
-  });
-  bridge_.add("plugin:window|is_fullscreen", [this](const json& args) { return json(window_arg(args)->state().fullscreen); });
-  bridge_.add("plugin:window|is_maximized", [this](const json& args) { return json(window_arg(args)->state().maximized); });
+  bridge_.add("plugin:window|is_visible",
+              [this](const json& args) { return json(window_arg(args)->is_visible().value_or(false)); });
+  bridge_.add("plugin:window|is_fullscreen",
+              [this](const json& args) { return json(window_arg(args)->state().fullscreen); });
+  bridge_.add("plugin:window|is_maximized",
+              [this](const json& args) { return json(window_arg(args)->state().maximized); });
   bridge_.add("plugin:window|inner_size", [this](const json& args) {
     const auto s = window_arg(args)->state();
     const double scale = window_arg(args)->scale_factor();
     return json{{"width", static_cast<int>(s.width * scale)}, {"height", static_cast<int>(s.height * scale)}};
   });
-  bridge_.add("plugin:window|scale_factor", [this](const json& args) { return json(window_arg(args)->scale_factor()); });
+  bridge_.add("plugin:window|scale_factor",
+              [this](const json& args) { return json(window_arg(args)->scale_factor()); });
 
   bridge_.add("plugin:window-state|save_window_state", [this](const json&) {
     Window* w = platform_.window(std::string(identity::kMainWindow));
@@ -245,7 +255,8 @@ void Host::register_service_commands() {
     std::string scheme = colon == std::string::npos ? "" : url.substr(0, colon);
     for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const bool web = (scheme == "http" || scheme == "https") && url.compare(colon, 3, "://") == 0;
-    if (!web && scheme != "mailto") throw CommandError("Adresse refusée : seules les adresses http, https et mailto s'ouvrent");
+    if (!web && scheme != "mailto")
+      throw CommandError("Adresse refusée : seules les adresses http, https et mailto s'ouvrent");
     if (!platform_.open_url(url)) throw CommandError("Ouverture de l'adresse impossible");
     return json();
   });
@@ -253,16 +264,14 @@ void Host::register_service_commands() {
   // Notifications.
   bridge_.add("plugin:notification|is_permission_granted",
               [this](const json&) { return json(platform_.notifications_available()); });
-  bridge_.add("plugin:notification|request_permission", [this](const json&) {
-    return json(platform_.notifications_available() ? "granted" : "denied");
-  });
-  bridge_.add("plugin:notification|permission_state", [this](const json&) {
-    return json(platform_.notifications_available() ? "granted" : "denied");
-  });
+  bridge_.add("plugin:notification|request_permission",
+              [this](const json&) { return json(platform_.notifications_available() ? "granted" : "denied"); });
+  bridge_.add("plugin:notification|permission_state",
+              [this](const json&) { return json(platform_.notifications_available() ? "granted" : "denied"); });
   bridge_.add("plugin:notification|notify", [this](const json& args) {
     const json& opts = args.contains("options") && args["options"].is_object() ? args["options"] : args;
     const std::string title = opts.contains("title") && opts["title"].is_string() ? opts["title"].get<std::string>()
-                                                                                 : std::string(identity::kProductName);
+                                                                                  : std::string(identity::kProductName);
     const std::string body = opts.contains("body") && opts["body"].is_string() ? opts["body"].get<std::string>() : "";
     platform_.notify(title, body);
     return json();
@@ -354,15 +363,16 @@ void Host::register_updater_commands() {
     if (auto error = updater_.install(pending_of(args))) throw CommandError(*error);
     return json();
   });
-  bridge_.add_async("plugin:updater|download_and_install", [=, this](const json& args, const CallContext&, Reply reply) {
-    auto pending = pending_of(args);
-    auto shared = std::make_shared<Reply>(std::move(reply));
-    updater_.download(pending, channel_of(args), [this, pending, shared](std::optional<std::string> error) {
-      if (error) return shared->reject(*error);
-      if (auto install_error = updater_.install(pending)) return shared->reject(*install_error);
-      shared->resolve(nullptr);
-    });
-  });
+  bridge_.add_async(
+      "plugin:updater|download_and_install", [=, this](const json& args, const CallContext&, Reply reply) {
+        auto pending = pending_of(args);
+        auto shared = std::make_shared<Reply>(std::move(reply));
+        updater_.download(pending, channel_of(args), [this, pending, shared](std::optional<std::string> error) {
+          if (error) return shared->reject(*error);
+          if (auto install_error = updater_.install(pending)) return shared->reject(*install_error);
+          shared->resolve(nullptr);
+        });
+      });
 }
 
 }  // namespace tv

@@ -29,10 +29,16 @@ fs::path default_runtime_dir() {
 
 SingleInstance::SingleInstance(fs::path runtime_dir) : dir_(std::move(runtime_dir)) {}
 
-SingleInstance::~SingleInstance() { release(); }
+SingleInstance::~SingleInstance() {
+  release();
+}
 
-fs::path SingleInstance::lock_path() const { return dir_ / (std::string(identity::kIdentifier) + ".lock"); }
-fs::path SingleInstance::socket_path() const { return dir_ / (std::string(identity::kIdentifier) + ".sock"); }
+fs::path SingleInstance::lock_path() const {
+  return dir_ / (std::string(identity::kIdentifier) + ".lock");
+}
+fs::path SingleInstance::socket_path() const {
+  return dir_ / (std::string(identity::kIdentifier) + ".sock");
+}
 
 namespace {
 bool fill_addr(const fs::path& path, sockaddr_un& addr) {
@@ -71,8 +77,8 @@ bool SingleInstance::acquire() {
 bool SingleInstance::hand_over(const std::vector<std::string>& args, const std::string& cwd) const {
   sockaddr_un addr{};
   if (!fill_addr(socket_path(), addr)) return false;
-  const std::string message = nlohmann::json{{"args", args}, {"cwd", cwd}}.dump(-1, ' ', false,
-                                                                                nlohmann::json::error_handler_t::replace);
+  const std::string message =
+      nlohmann::json{{"args", args}, {"cwd", cwd}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   // The first copy may still be starting: retry for about two seconds.
   for (int attempt = 0; attempt < 20; ++attempt) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);

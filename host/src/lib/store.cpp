@@ -46,7 +46,9 @@ std::optional<json> Store::get(const std::string& key) const {
   return *it;
 }
 
-bool Store::has(const std::string& key) const { return data_.contains(key); }
+bool Store::has(const std::string& key) const {
+  return data_.contains(key);
+}
 
 bool Store::erase(const std::string& key) {
   const bool existed = data_.erase(key) > 0;
@@ -82,7 +84,9 @@ json Store::entries() const {
   return out;
 }
 
-std::size_t Store::length() const { return data_.size(); }
+std::size_t Store::length() const {
+  return data_.size();
+}
 
 bool Store::reload() {
   if (auto doc = read_json_object(file_)) {

@@ -42,10 +42,12 @@ Release parse_manifest(const std::string& body, const std::string& target, const
   if (!doc.is_object()) throw std::runtime_error("Manifeste de mise à jour invalide (JSON attendu)");
   const auto text = [&](const json& obj, const char* key, bool required) -> std::string {
     if (!obj.contains(key) || obj[key].is_null()) {
-      if (required) throw std::runtime_error(std::string("Manifeste de mise à jour invalide : champ ") + key + " manquant");
+      if (required)
+        throw std::runtime_error(std::string("Manifeste de mise à jour invalide : champ ") + key + " manquant");
       return {};
     }
-    if (!obj[key].is_string()) throw std::runtime_error(std::string("Manifeste de mise à jour invalide : champ ") + key);
+    if (!obj[key].is_string())
+      throw std::runtime_error(std::string("Manifeste de mise à jour invalide : champ ") + key);
     return obj[key].get<std::string>();
   };
   Release r;
@@ -193,7 +195,7 @@ void Updater::download(const std::shared_ptr<PendingUpdate>& update, Progress pr
 std::optional<std::string> Updater::install(const std::shared_ptr<PendingUpdate>& update) {
   if (update->downloaded.empty()) return std::string("Mise à jour non téléchargée");
   const fs::path exe = platform_.executable_path();
-  struct stat st{};
+  struct stat st {};
   const mode_t mode = ::stat(exe.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0755;
   if (::chmod(update->downloaded.c_str(), mode | 0700) != 0 || ::rename(update->downloaded.c_str(), exe.c_str()) != 0) {
     logging::error("Update {} could not replace {}", update->release.version, exe.string());

@@ -28,11 +28,11 @@ struct Release {
 };
 
 struct UpdaterConfig {
-  std::string endpoint;        // pattern with {{target}}, {{arch}}, {{current_version}}
+  std::string endpoint;  // pattern with {{target}}, {{arch}}, {{current_version}}
   std::string current_version;
   std::string target = "linux";
   std::string arch = "x86_64";
-  std::string pubkey;          // base64 minisign public key
+  std::string pubkey;                // base64 minisign public key
   bool allow_loopback_http = false;  // test runs only
 };
 

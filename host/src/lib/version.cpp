@@ -51,8 +51,8 @@ std::optional<SemVer> parse_semver(const std::string& input) {
   if (!pre.empty()) {
     v.pre = split(pre, '.');
     for (const auto& id : v.pre) {
-      if (id.empty() || !std::all_of(id.begin(), id.end(),
-                                     [](unsigned char ch) { return std::isalnum(ch) || ch == '-'; })) {
+      if (id.empty() ||
+          !std::all_of(id.begin(), id.end(), [](unsigned char ch) { return std::isalnum(ch) || ch == '-'; })) {
         return std::nullopt;
       }
     }

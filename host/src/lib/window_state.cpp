@@ -7,9 +7,14 @@ namespace tv::window_state {
 using nlohmann::json;
 
 json to_json(const WindowState& s) {
-  return json{{"width", s.width},         {"height", s.height},       {"x", s.x},
-              {"y", s.y},                 {"maximized", s.maximized}, {"visible", s.visible},
-              {"decorated", s.decorated}, {"fullscreen", s.fullscreen}};
+  return json{{"width", s.width},
+              {"height", s.height},
+              {"x", s.x},
+              {"y", s.y},
+              {"maximized", s.maximized},
+              {"visible", s.visible},
+              {"decorated", s.decorated},
+              {"fullscreen", s.fullscreen}};
 }
 
 std::optional<WindowState> from_json(const json& j) {

@@ -61,7 +61,7 @@ struct OsFacts {
 };
 
 struct TrayItem {
-  std::string id;     // empty for a separator
+  std::string id;  // empty for a separator
   std::string label;
 };
 

@@ -115,6 +115,18 @@ def test_bridge_version(env, opts):
         wd.quit()
 
 
+def test_login_start_hidden(env, opts):
+    proc = env.launch("--autostart")
+    wait_for(lambda: "App launch — is_autostart: true — crash_loop: false" in env.log_text(), 30, "the launch line")
+    time.sleep(4)
+    check(env.window_state() != "viewable", "a login start stays in the tray")
+    check(proc.poll() is None, "the host keeps running hidden")
+    # Starting it again by hand brings the window up.
+    second = env.launch()
+    check(second.wait(15) == 0, "the second launch hands over and exits")
+    env.wait_window("viewable", timeout=15)
+
+
 def test_stale_lock(env, opts):
     first = env.launch()
     env.wait_window("viewable")

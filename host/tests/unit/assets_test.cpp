@@ -41,7 +41,7 @@ TEST(Assets, LookupFallbacks) {
       {"/", "/index.html"},
       {"", "/index.html"},
       {"/index.html", "/index.html"},
-      {"/library", "/index.html"},            // client-side route
+      {"/library", "/index.html"},  // client-side route
       {"/playlist/42/", "/index.html"},
       {"/robots.txt", "/robots.txt"},
       {"/assets/app.css", "/assets/app.css"},
@@ -56,9 +56,9 @@ TEST(Assets, LookupFallbacks) {
 }
 
 TEST(Assets, TraversalAndEncodingTricksNeverAnswer) {
-  for (const char* path : {"/../index.html", "/assets/../index.html", "/%2e%2e/etc/passwd", "/%2E%2E%2Fetc%2Fpasswd",
-                           "/audio/..%2f..%2fetc/passwd", "/./index.html", "/a%00.html", "/a\\..\\b", "/%zz",
-                           "/%", "/%2"}) {
+  for (const char* path :
+       {"/../index.html", "/assets/../index.html", "/%2e%2e/etc/passwd", "/%2E%2E%2Fetc%2Fpasswd",
+        "/audio/..%2f..%2fetc/passwd", "/./index.html", "/a%00.html", "/a\\..\\b", "/%zz", "/%", "/%2"}) {
     EXPECT_FALSE(server().resolve(path)) << path;
   }
   // Double encoding only decodes once: a harmless, missing name that falls back to the page.

@@ -19,7 +19,9 @@ struct GuardCase {
   std::string after;  // file content after recording
 };
 
-std::string n(std::int64_t delta) { return std::to_string(static_cast<std::int64_t>(kNow) + delta); }
+std::string n(std::int64_t delta) {
+  return std::to_string(static_cast<std::int64_t>(kNow) + delta);
+}
 
 class GuardTable : public ::testing::TestWithParam<GuardCase> {};
 
@@ -45,8 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "[" + n(-59) + "," + n(-30) + "," + n(-1) + "," + n(0) + "]"},
         GuardCase{"oldest_at_60s_does_not_count", "[" + n(-60) + "," + n(-30) + "," + n(-1) + "]", false,
                   "[" + n(-60) + "," + n(-30) + "," + n(-1) + "," + n(0) + "]"},
-        GuardCase{"retention_drops_old", "[" + n(-400) + "," + n(-350) + "," + n(-301) + "," + n(-300) + "," + n(-10) +
-                                             "," + n(-5) + "]",
+        GuardCase{"retention_drops_old",
+                  "[" + n(-400) + "," + n(-350) + "," + n(-301) + "," + n(-300) + "," + n(-10) + "," + n(-5) + "]",
                   false, "[" + n(-10) + "," + n(-5) + "," + n(0) + "]"},
         GuardCase{"kept_at_299s", "[" + n(-299) + "]", false, "[" + n(-299) + "," + n(0) + "]"},
         GuardCase{"future_entry_ignored_and_dropped", "[" + n(3600) + "," + n(-2) + "," + n(-1) + "]", false,

@@ -15,8 +15,10 @@ TEST(Events, DeliversToEveryListenerOfTheEvent) {
   hub.listen("other", 13);
   EXPECT_EQ(hub.emit("tray-play-pause"), 2u);
   ASSERT_EQ(scripts.size(), 2u);
-  EXPECT_EQ(scripts[0], "window.__TUNEVARA_INTERNALS__&&window.__TUNEVARA_INTERNALS__.runCallback(11,{\"event\":"
-                        "\"tray-play-pause\",\"id\":" + std::to_string(a) + ",\"payload\":null})");
+  EXPECT_EQ(scripts[0],
+            "window.__TUNEVARA_INTERNALS__&&window.__TUNEVARA_INTERNALS__.runCallback(11,{\"event\":"
+            "\"tray-play-pause\",\"id\":" +
+                std::to_string(a) + ",\"payload\":null})");
   EXPECT_TRUE(hub.unlisten("tray-play-pause", a));
   EXPECT_EQ(hub.emit("tray-play-pause"), 1u);
   // Events with no listener are dropped unless kept.

@@ -145,7 +145,9 @@ class FakePlatform : public Platform {
     return tray_ok;
   }
   Autostart& autostart() override { return autostart_; }
-  void notify(const std::string& title, const std::string& body) override { notifications.push_back(title + "|" + body); }
+  void notify(const std::string& title, const std::string& body) override {
+    notifications.push_back(title + "|" + body);
+  }
   bool notifications_available() override { return true; }
   bool open_url(const std::string& url) override {
     opened.push_back(url);
@@ -161,7 +163,8 @@ class FakePlatform : public Platform {
     return true;
   }
 
-  std::chrono::system_clock::time_point clock = std::chrono::system_clock::time_point(std::chrono::seconds(1'800'000'000));
+  std::chrono::system_clock::time_point clock =
+      std::chrono::system_clock::time_point(std::chrono::seconds(1'800'000'000));
   bool no_roaming = false;
   bool has_window = true;
   bool tray_ok = true;

@@ -57,7 +57,7 @@ TEST_F(HostTest, SafeModeFollowsTheBootCrashFile) {
   EXPECT_EQ(call("is_safe_mode"), (json{{"ok", false}}));  // no file
   std::filesystem::create_directories(file.parent_path());
   for (const std::string& content : {std::string(""), std::string("{}"), std::string("[1.5, 2, 3]"),
-                                    "[" + std::to_string(now - 1) + "," + std::to_string(now - 2) + "]"}) {
+                                     "[" + std::to_string(now - 1) + "," + std::to_string(now - 2) + "]"}) {
     std::ofstream(file, std::ios::trunc) << content;
     EXPECT_EQ(call("is_safe_mode"), (json{{"ok", false}})) << content;
   }
@@ -87,7 +87,8 @@ TEST_F(HostTest, StoreCommandSetOverTheBridge) {
   EXPECT_EQ(call("plugin:store|has", {{"rid", rid}, {"key", "autostart_enabled"}}), (json{{"ok", true}}));
   EXPECT_EQ(call("plugin:store|length", {{"rid", rid}}), (json{{"ok", 1}}));
   EXPECT_EQ(call("plugin:store|keys", {{"rid", rid}}), (json{{"ok", {"autostart_enabled"}}}));
-  EXPECT_EQ(call("plugin:store|entries", {{"rid", rid}}), (json{{"ok", json::array({json::array({"autostart_enabled", false})})}}));
+  EXPECT_EQ(call("plugin:store|entries", {{"rid", rid}}),
+            (json{{"ok", json::array({json::array({"autostart_enabled", false})})}}));
   EXPECT_EQ(call("plugin:store|save", {{"rid", rid}}), (json{{"ok", nullptr}}));
   EXPECT_EQ(*read_json_object(platform.data_dir() / "settings.json"), (json{{"autostart_enabled", false}}));
   EXPECT_EQ(call("plugin:store|get_store", {{"path", "settings.json"}})["ok"].is_number(), true);
@@ -129,8 +130,8 @@ TEST_F(HostTest, ServicesAnswer) {
 }
 
 TEST_F(HostTest, EventsOverTheBridge) {
-  const auto id = call("plugin:event|listen", {{"event", "tray-play-pause"}, {"target", {{"kind", "Any"}}},
-                                               {"handler", 42}})["ok"];
+  const auto id =
+      call("plugin:event|listen", {{"event", "tray-play-pause"}, {"target", {{"kind", "Any"}}}, {"handler", 42}})["ok"];
   ASSERT_TRUE(id.is_number());
   host.events().emit("tray-play-pause");
   ASSERT_EQ(platform.main.scripts.size(), 1u);
@@ -145,7 +146,9 @@ TEST_F(HostTest, UpdaterCheckFailureIsAnError) {
   // check runs on a worker thread and answers through post(); NoHttp is offline.
   std::promise<json> answer;
   host.bridge().dispatch("plugin:updater|check", json::object(), {"main", "tunevara://localhost"},
-                         Reply([&](bool ok, const json& v) { answer.set_value(ok ? json{{"ok", v}} : json{{"error", v}}); }));
+                         Reply([&](bool ok, const json& v) {
+                           answer.set_value(ok ? json{{"ok", v}} : json{{"error", v}});
+                         }));
   auto f = answer.get_future();
   ASSERT_EQ(f.wait_for(std::chrono::seconds(10)), std::future_status::ready);
   const auto v = f.get();

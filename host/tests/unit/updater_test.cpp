@@ -4,8 +4,8 @@
 #include <sodium.h>
 
 #include <fstream>
-#include <iterator>
 #include <future>
+#include <iterator>
 #include <map>
 
 #include "fake_platform.hpp"
@@ -51,12 +51,14 @@ class UpdaterTest : public ::testing::Test {
     std::filesystem::permissions(platform.executable_path(), std::filesystem::perms(0755));
   }
   UpdaterConfig config() {
-    return {"https://releases.test/v1/{{target}}/{{arch}}/{{current_version}}", "0.1.0", "linux", "x86_64",
-            fixture("test.pub.b64"), false};
+    return {"https://releases.test/v1/{{target}}/{{arch}}/{{current_version}}",
+            "0.1.0",
+            "linux",
+            "x86_64",
+            fixture("test.pub.b64"),
+            false};
   }
-  void serve_manifest(const json& manifest) {
-    http.answers[kManifestUrl] = {200, manifest.dump(), ""};
-  }
+  void serve_manifest(const json& manifest) { http.answers[kManifestUrl] = {200, manifest.dump(), ""}; }
   json release(const std::string& version, const std::string& signature) {
     return json{{"version", version},
                 {"notes", "Notes"},
@@ -90,8 +92,8 @@ TEST(UpdaterManifest, WithOrWithoutPlatforms) {
   const auto flat = parse_manifest(R"({"version":"0.2.0","url":"https://x/p","signature":"s"})", "linux", "x86_64");
   EXPECT_EQ(flat.url, "https://x/p");
   const auto nested = parse_manifest(
-      R"({"version":"v0.3.0","notes":"n","platforms":{"linux-x86_64":{"url":"https://x/q","signature":"t"}}})",
-      "linux", "x86_64");
+      R"({"version":"v0.3.0","notes":"n","platforms":{"linux-x86_64":{"url":"https://x/q","signature":"t"}}})", "linux",
+      "x86_64");
   EXPECT_EQ(nested.url, "https://x/q");
   EXPECT_EQ(nested.notes, "n");
   for (const char* bad : {"{not json", "[]", R"({"url":"u","signature":"s"})", R"({"version":"0.2.0"})",
@@ -104,8 +106,8 @@ TEST(UpdaterManifest, WithOrWithoutPlatforms) {
 
 TEST_F(UpdaterTest, OffersOnlyStrictlyNewerVersions) {
   Updater updater(platform, http, config());
-  const std::pair<const char*, bool> cases[] = {
-      {"0.2.0", true}, {"0.1.1", true}, {"0.1.0", false}, {"0.0.9", false}, {"0.1.0-rc.1", false}, {"1.0.0", true}};
+  const std::pair<const char*, bool> cases[] = {{"0.2.0", true},  {"0.1.1", true},       {"0.1.0", false},
+                                                {"0.0.9", false}, {"0.1.0-rc.1", false}, {"1.0.0", true}};
   for (const auto& [version, offered] : cases) {
     serve_manifest(release(version, "sig"));
     std::string error;
@@ -188,7 +190,8 @@ TEST_F(UpdaterTest, BadSignaturesAreRefusedAndNothingChanges) {
     EXPECT_TRUE(updater.install(pending)) << c.name;  // nothing verified, nothing to install
     EXPECT_EQ(installed(), "old executable") << c.name;
     int files = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(platform.executable_path().parent_path())) {
+    for ([[maybe_unused]] const auto& e :
+         std::filesystem::directory_iterator(platform.executable_path().parent_path())) {
       ++files;
     }
     EXPECT_EQ(files, 1) << c.name << ": no partial download left";

@@ -5,7 +5,9 @@
 namespace tv {
 namespace {
 
-int cmp(const char* a, const char* b) { return compare(*parse_semver(a), *parse_semver(b)); }
+int cmp(const char* a, const char* b) {
+  return compare(*parse_semver(a), *parse_semver(b));
+}
 
 TEST(Version, Order) {
   EXPECT_LT(cmp("0.1.0", "0.2.0"), 0);

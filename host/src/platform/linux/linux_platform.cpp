@@ -38,10 +38,18 @@ std::optional<fs::path> LinuxPlatform::roaming_dir() {
   if (!dir || !*dir) return std::nullopt;
   return fs::path(dir);
 }
-fs::path LinuxPlatform::data_dir() { return fs::path(g_get_user_data_dir()) / identity::kIdentifier; }
-fs::path LinuxPlatform::config_dir() { return fs::path(g_get_user_config_dir()) / identity::kIdentifier; }
-fs::path LinuxPlatform::log_dir() { return state_home() / identity::kIdentifier / "logs"; }
-fs::path LinuxPlatform::cache_dir() { return fs::path(g_get_user_cache_dir()) / identity::kIdentifier; }
+fs::path LinuxPlatform::data_dir() {
+  return fs::path(g_get_user_data_dir()) / identity::kIdentifier;
+}
+fs::path LinuxPlatform::config_dir() {
+  return fs::path(g_get_user_config_dir()) / identity::kIdentifier;
+}
+fs::path LinuxPlatform::log_dir() {
+  return state_home() / identity::kIdentifier / "logs";
+}
+fs::path LinuxPlatform::cache_dir() {
+  return fs::path(g_get_user_cache_dir()) / identity::kIdentifier;
+}
 
 void LinuxPlatform::post(std::function<void()> fn) {
   auto* heap = new std::function<void()>(std::move(fn));

@@ -8,8 +8,8 @@
 
 #define TV_STR2(x) #x
 #define TV_STR(x) TV_STR2(x)
-__asm__(".section .rodata\n.balign 16\n.global tv_icon_png\ntv_icon_png:\n.incbin \"" TV_STR(TUNEVARA_ICON_PNG)
-        "\"\n.global tv_icon_png_end\ntv_icon_png_end:\n.previous\n");
+__asm__(".section .rodata\n.balign 16\n.global tv_icon_png\ntv_icon_png:\n.incbin \"" TV_STR(
+    TUNEVARA_ICON_PNG) "\"\n.global tv_icon_png_end\ntv_icon_png_end:\n.previous\n");
 extern "C" const char tv_icon_png[];
 extern "C" const char tv_icon_png_end[];
 

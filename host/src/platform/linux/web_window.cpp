@@ -37,9 +37,9 @@ void set_icon(GtkWindow* window) {
 
 WebWindow::WebWindow(const AssetServer& assets, WebWindowOptions options, WebWindowCallbacks callbacks)
     : assets_(assets), options_(std::move(options)), callbacks_(std::move(callbacks)) {
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
-      "base-data-directory", (options_.data_dir / "webview").c_str(), "base-cache-directory",
-      (options_.cache_dir / "webview").c_str(), nullptr);
+  WebKitWebsiteDataManager* data =
+      webkit_website_data_manager_new("base-data-directory", (options_.data_dir / "webview").c_str(),
+                                      "base-cache-directory", (options_.cache_dir / "webview").c_str(), nullptr);
   context_ = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
 
@@ -83,7 +83,8 @@ WebWindow::WebWindow(const AssetServer& assets, WebWindowOptions options, WebWin
   webkit_settings_set_enable_page_cache(settings, FALSE);
   disable_hidden_page_throttling(settings);
 
-  WebKitWebsitePolicies* policies = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+  WebKitWebsitePolicies* policies =
+      webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", content,
                                        "settings", settings, "website-policies", policies,
                                        "is-controlled-by-automation", options_.automation ? TRUE : FALSE, nullptr));
@@ -117,7 +118,9 @@ WebWindow::~WebWindow() {
   if (context_) g_object_unref(context_);
 }
 
-void WebWindow::load() { webkit_web_view_load_uri(view_, options_.start_url.c_str()); }
+void WebWindow::load() {
+  webkit_web_view_load_uri(view_, options_.start_url.c_str());
+}
 
 std::string WebWindow::page_origin() const {
   const gchar* uri = webkit_web_view_get_uri(view_);
@@ -211,8 +214,8 @@ gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decis
     return TRUE;
   }
   // A link to the outside world opens in the default browser, never in the app's window.
-  const bool user_link = webkit_navigation_action_is_user_gesture(action) ||
-                         type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+  const bool user_link =
+      webkit_navigation_action_is_user_gesture(action) || type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
   const auto url = parse_url(uri);
   const bool external = (url && (url->scheme == "https" || url->scheme == "http")) || uri.rfind("mailto:", 0) == 0;
   if (main_frame && user_link && external && self->callbacks_.open_external) self->callbacks_.open_external(uri);
@@ -232,7 +235,8 @@ void WebWindow::on_automation_started(WebKitWebContext*, WebKitAutomationSession
   webkit_application_info_set_version(info, 0, 1, 0);
   webkit_automation_session_set_application_info(session, info);
   webkit_application_info_unref(info);
-  g_signal_connect(session, "create-web-view", G_CALLBACK(+[](WebKitAutomationSession*, gpointer user) -> WebKitWebView* {
+  g_signal_connect(session, "create-web-view",
+                   G_CALLBACK(+[](WebKitAutomationSession*, gpointer user) -> WebKitWebView* {
                      return static_cast<WebWindow*>(user)->view_;
                    }),
                    self_ptr);
@@ -267,7 +271,9 @@ bool WebWindow::set_focus() {
   gtk_window_present(GTK_WINDOW(window_));
   return true;
 }
-std::optional<bool> WebWindow::is_visible() { return gtk_widget_get_visible(window_) != FALSE; }
+std::optional<bool> WebWindow::is_visible() {
+  return gtk_widget_get_visible(window_) != FALSE;
+}
 bool WebWindow::set_skip_taskbar(bool skip) {
   gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window_), skip);
   return true;
@@ -319,7 +325,9 @@ void WebWindow::apply_state(const WindowState& s) {
   if (s.fullscreen) gtk_window_fullscreen(GTK_WINDOW(window_));
 }
 
-double WebWindow::scale_factor() { return gtk_widget_get_scale_factor(window_); }
+double WebWindow::scale_factor() {
+  return gtk_widget_get_scale_factor(window_);
+}
 
 void WebWindow::eval(const std::string& script) {
   webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);

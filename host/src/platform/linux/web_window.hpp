@@ -14,14 +14,14 @@
 namespace tv::linux_desktop {
 
 struct WebWindowOptions {
-  std::filesystem::path data_dir;   // website data (local storage …)
+  std::filesystem::path data_dir;  // website data (local storage …)
   std::filesystem::path cache_dir;
   std::string csp;
-  std::string os_script;            // sets window.__TUNEVARA_OS__
-  std::string locale;               // BCP 47, for navigator.language
+  std::string os_script;  // sets window.__TUNEVARA_OS__
+  std::string locale;     // BCP 47, for navigator.language
   std::vector<std::string> allowed_origins;
   std::string turnstile_host;
-  bool automation = false;          // WebDriver test runs only
+  bool automation = false;  // WebDriver test runs only
   std::string start_url = "tunevara://localhost/";
 };
 
