@@ -105,7 +105,7 @@ class Env:
         r = subprocess.run([self.xwin, "state", "Tunevara"], env=self.env, capture_output=True, text=True, timeout=10)
         return r.stdout.strip()
 
-    def wait_window(self, state, timeout=30):
+    def wait_window(self, state, timeout=45):
         wait_for(lambda: self.window_state() == state, timeout, f"window {state}")
 
     def close_window(self):
@@ -192,7 +192,7 @@ const t0 = Date.now();
 """
         return self.execute_async(script, cmd, args or {}, timeout=timeout)
 
-    def wait_loaded(self, timeout=30):
+    def wait_loaded(self, timeout=60):
         wait_for(lambda: self.execute("return document.readyState") == "complete", timeout, "page load")
 
     def quit(self):

@@ -141,16 +141,24 @@ def test_stale_lock(env, opts):
 def test_crash_loop(env, opts):
     for i in range(3):
         proc = env.launch()
+        # Killed as soon as it has started: a launch that dies early, as in a crash loop.
         wait_for(lambda: env.log_text().count("App launch") >= i + 1, 30, f"launch {i + 1}")
-        env.wait_window("viewable")
+        if i == 0:
+            wait_for(env.autostart_entry.exists, 10, "start at login switched on by the first run")
         kill(proc, signal.SIGKILL)
     check(env.autostart_entry.exists(), "the first run switched start at login on")
     fourth = env.launch()
     wait_for(lambda: CRASH_LINE in env.log_text(), 30, "the crash-loop line")
     check("App launch — is_autostart: false — crash_loop: true" in env.log_text(), "launch line with the verdict")
     wait_for(lambda: not env.autostart_entry.exists(), 10, "the autostart entry removed")
-    settings = json.loads(env.settings_file.read_text())
-    check(settings.get("autostart_enabled") is False, f"settings {settings}")
+
+    def stored_false():
+        try:
+            return json.loads(env.settings_file.read_text()).get("autostart_enabled") is False
+        except (OSError, ValueError):
+            return False
+
+    wait_for(stored_false, 10, "autostart_enabled false in settings.json")
     check(fourth.poll() is None, "the fourth launch keeps running")
 
 
