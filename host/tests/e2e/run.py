@@ -5,6 +5,7 @@ import argparse
 import hashlib
 import http.server
 import json
+import re
 import shutil
 import signal
 import subprocess
@@ -14,7 +15,7 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from harness import Env, Failure, WebDriver, check, kill, wait_for  # noqa: E402
+from harness import Env, Failure, WebDriver, check, children_of, kill, wait_for  # noqa: E402
 
 LAUNCH_LINE = "App launch — is_autostart: false — crash_loop: false"
 CRASH_LINE = "Crash loop detected (>=3 crashes in 60s) — disabling autostart"
@@ -170,6 +171,77 @@ def test_boot_crash_cleanup(env, opts):
     wait_for(lambda: not env.boot_crash_file.exists(), 15, "the boot-crash file deleted")
     wait_for(lambda: CLEARED_LINE in env.log_text(), 5, "the clean-up line")
     check(proc.poll() is None, "the host keeps running")
+
+
+MENU_PATH = "/org/ayatana/NotificationItem/com_tunevara_desktop/Menu"
+ITEM_PATH = "/org/ayatana/NotificationItem/com_tunevara_desktop"
+
+
+def gdbus(env, *args):
+    r = subprocess.run(["gdbus", "call", "--session", "--timeout", "5", *args], env=env.env, capture_output=True,
+                       text=True, timeout=20)
+    return r.returncode, r.stdout + r.stderr
+
+
+def tray_connection(env, pid):
+    """The host's bus connection that exports the tray menu, with the menu's items by label."""
+    _, names = gdbus(env, "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus",
+                     "--method", "org.freedesktop.DBus.ListNames")
+    for name in re.findall(r"'(:1\.\d+)'", names):
+        _, owner = gdbus(env, "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus",
+                         "--method", "org.freedesktop.DBus.GetConnectionUnixProcessID", name)
+        if f"uint32 {pid}," not in owner:
+            continue
+        rc, layout = gdbus(env, "--dest", name, "--object-path", MENU_PATH, "--method",
+                           "com.canonical.dbusmenu.GetLayout", "--", "0", "-1", "[]")
+        if rc == 0:
+            items = re.findall(r"\((\d+), \{(?:'enabled': <true>, )?'(label|type)': <'([^']*)'>", layout)
+            return name, [(int(i), value) for i, _, value in items]
+    return None
+
+
+def test_tray(env, opts):
+    wd = WebDriver(env)
+    try:
+        wd.wait_loaded()
+        host_pid = children_of(wd.proc.pid)[0]
+        found = wait_for(lambda: tray_connection(env, host_pid), 30, "the tray menu on the session bus")
+        name, items = found
+        check([label for _, label in items] == ["Lecture / Pause", "separator", "Afficher Tunevara", "Quitter"],
+              f"tray menu order {items}")
+        ids = {label: i for i, label in items}
+        wd.execute_async("""
+const done = arguments[0];
+window.__trayEvents = [];
+const api = window.__TUNEVARA_INTERNALS__;
+const handler = api.transformCallback((e) => window.__trayEvents.push(e.event));
+api.invoke('plugin:event|listen', {event: 'tray-play-pause', target: {kind: 'Any'}, handler}).then(done, done);
+""")
+
+        def click(label):
+            rc, out = gdbus(env, "--dest", name, "--object-path", MENU_PATH, "--method",
+                            "com.canonical.dbusmenu.Event", "--", str(ids[label]), "clicked", "<0>", "0")
+            check(rc == 0, f"click {label}: {out}")
+
+        click("Lecture / Pause")
+        wait_for(lambda: wd.execute("return window.__trayEvents.length") == 1, 10, "tray-play-pause in the page")
+        # The middle click (secondary activation) toggles the window, as the primary click does elsewhere.
+        env.wait_window("viewable")
+        rc, out = gdbus(env, "--dest", name, "--object-path", ITEM_PATH, "--method",
+                        "org.kde.StatusNotifierItem.SecondaryActivate", "0", "0")
+        check(rc == 0, f"SecondaryActivate: {out}")
+        env.wait_window("unmapped", timeout=10)
+        gdbus(env, "--dest", name, "--object-path", ITEM_PATH, "--method",
+              "org.kde.StatusNotifierItem.SecondaryActivate", "0", "0")
+        env.wait_window("viewable", timeout=10)
+        click("Afficher Tunevara")
+        check(env.window_state() == "viewable", "show keeps the window shown")
+        check(wd.execute("return window.__trayEvents.length") == 1, "show sends no event")
+        click("Quitter")
+        wait_for(lambda: not Path(f"/proc/{host_pid}").exists() or
+                 Path(f"/proc/{host_pid}/stat").read_text().split(") ")[1].startswith("Z"), 15, "the host to exit")
+    finally:
+        wd.quit()
 
 
 class UpdateServer:

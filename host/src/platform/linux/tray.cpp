@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
 
+#include <atomic>
+
 #include "lib/identity.hpp"
 #include "lib/json_file.hpp"
 
@@ -25,6 +27,20 @@ struct ItemData {
   TrayHandlers* handlers;
   std::string id;
 };
+
+// Set from the bus's worker thread when a secondary activation arrives; read on
+// the main thread when the activation reaches the target item.
+std::atomic<bool> g_secondary_pending{false};
+
+GDBusMessage* secondary_filter(GDBusConnection*, GDBusMessage* message, gboolean incoming, gpointer) {
+  if (incoming && g_dbus_message_get_message_type(message) == G_DBUS_MESSAGE_TYPE_METHOD_CALL) {
+    const gchar* member = g_dbus_message_get_member(message);
+    if (g_strcmp0(member, "SecondaryActivate") == 0 || g_strcmp0(member, "XAyatanaSecondaryActivate") == 0) {
+      g_secondary_pending = true;
+    }
+  }
+  return message;
+}
 }  // namespace
 
 Tray::~Tray() {
@@ -57,6 +73,10 @@ bool Tray::create(const std::vector<TrayItem>& menu, TrayHandlers handlers, cons
       g_signal_connect_data(
           w, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer user) {
             auto* d = static_cast<ItemData*>(user);
+            if (d->id == "show" && g_secondary_pending.exchange(false)) {
+              if (d->handlers->on_primary_click) d->handlers->on_primary_click();
+              return;
+            }
             if (d->handlers->on_menu) d->handlers->on_menu(d->id);
           }),
           data, [](gpointer user, GClosure*) { delete static_cast<ItemData*>(user); }, GConnectFlags(0));
@@ -68,17 +88,15 @@ bool Tray::create(const std::vector<TrayItem>& menu, TrayHandlers handlers, cons
   app_indicator_set_menu(indicator_, GTK_MENU(gtk_menu));
 
   // AppIndicator has no primary-click signal. Its secondary activation (the
-  // middle click) "mnemonic-activates" its target item, whereas a menu click
-  // activates the item directly: the show item's mnemonic activation therefore
-  // stands for the primary click and toggles the window instead.
+  // middle click) activates the target item exactly as a menu click does, so a
+  // filter on the session bus notes the SecondaryActivate call that comes
+  // first, and the show item then toggles the window instead of showing it.
   if (show_item) {
     app_indicator_set_secondary_activate_target(indicator_, show_item);
-    g_signal_connect(show_item, "mnemonic-activate", G_CALLBACK(+[](GtkWidget*, gboolean, gpointer user) -> gboolean {
-                       auto* tray_handlers = static_cast<TrayHandlers*>(user);
-                       if (tray_handlers->on_primary_click) tray_handlers->on_primary_click();
-                       return TRUE;
-                     }),
-                     &handlers_);
+    if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+      g_dbus_connection_add_filter(bus, &secondary_filter, nullptr, nullptr);
+      g_object_unref(bus);
+    }
   }
   app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_ACTIVE);
   return true;
