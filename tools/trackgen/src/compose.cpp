@@ -1649,6 +1649,13 @@ Stereo composeTrack(const TrackSpec& spec, std::uint64_t seed, std::string* repo
   else if (spec.genre == "indie" && spec.seconds > 200) styleDreamPop(s);
   else if (spec.genre == "indie") styleIndiePop(s);
   else throw std::runtime_error("no style for genre " + spec.genre);
+  // Energy: livelier tracks get a brighter top and more present drums, calm
+  // ones a darker top and a longer room.
+  const double e = (spec.energy - 40) / 40.0;
+  s.mix.highShelfDb += 1.2 * e;
+  s.mix.rt60 *= 1.0 - 0.2 * e;
+  for (auto& [name, b] : s.buses)
+    if (name == "drums" || name == "kick" || name == "perc") b.level += 1.5 * e;
   if (report) {
     char line[160];
     std::snprintf(line, sizeof line, "  form: %d bars at %d bpm, key %s, %zu sections\n", s.totalBars, spec.bpm,
