@@ -285,3 +285,34 @@ describe('zone sockets', () => {
     await expect(open(`${base}?token=${encodeURIComponent(jwt)}`)).rejects.toThrow('refused 404');
   });
 });
+
+describe('malformed requests', () => {
+  it.each([
+    { name: 'procedure input that is not JSON', path: '/api/trpc/salons.list?batch=1&input=%7Boops', init: {} },
+    {
+      name: 'a polluting annotation path',
+      path: `/api/trpc/salons.list?batch=1&input=${encodeURIComponent('{"0":{"json":{"limit":1},"meta":{"values":{"__proto__":["undefined"]},"v":1}}}')}`,
+      init: {},
+    },
+    {
+      name: 'an unknown annotation',
+      path: `/api/trpc/salons.list?batch=1&input=${encodeURIComponent(JSON.stringify({ 0: { json: { limit: 1 }, meta: { values: { limit: ['weird'] }, v: 1 } } }))}`,
+      init: {},
+    },
+    { name: 'a mutation sent with GET', path: '/api/trpc/zones.create?batch=1&input=%7B%7D', init: {} },
+    { name: 'a mutation body that is not JSON', path: '/api/trpc/zones.create?batch=1', init: { method: 'POST', body: '{' } },
+    { name: 'a chat without message', path: '/api/sav/chat', init: { method: 'POST', body: '{"sessionId":"x"}' } },
+    { name: 'a body far too large', path: '/api/tracking/events', init: { method: 'POST', body: 'x'.repeat(2 * 1024 * 1024) } },
+    { name: 'an identity route it does not offer', path: '/auth/v1/admin/users', init: {} },
+    { name: 'an unknown path', path: '/../../etc/passwd', init: {} },
+  ])('$name gets a 4xx and the service goes on', async ({ path, init }) => {
+    const response = await fetch(`${service.url}${path}`, {
+      headers: { Authorization: 'Bearer anon-bearer', 'content-type': 'application/json' },
+      ...init,
+    });
+    expect(response.status).toBeGreaterThanOrEqual(400);
+    expect(response.status).toBeLessThan(500);
+    const health = await fetch(`${service.url}/health`);
+    expect(health.status).toBe(200);
+  });
+});
