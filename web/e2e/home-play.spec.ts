@@ -100,3 +100,17 @@ test.describe('home screen playback', () => {
     await expect(page.getByText('36 playlists', { exact: true })).toBeVisible();
   });
 });
+
+test('narrow screens carry the mobile style and keep every play button reachable', async ({ page }) => {
+  await seedReturningShop(page);
+  await page.setViewportSize({ width: 390, height: 844 });
+  await page.goto('/');
+  await expect(page.locator('.home-view')).toHaveClass(/is-mobile/);
+  const play = page.locator('[data-tour="resume-listening"]').getByRole('button', { name: 'Lecture Morning Coffee' });
+  await expect(play).toBeVisible();
+  await play.click();
+  await expect.poll(async () => (await storedPlayer(page))?.playlist.map((t) => t.id)).toEqual([1, 3, 5]);
+
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await expect(page.locator('.home-view')).not.toHaveClass(/is-mobile/);
+});
