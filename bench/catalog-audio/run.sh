@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Loudness, true peak and tempo of the committed catalog audio. Prints only.
+# Loudness (EBU R128 integrated, LRA, true peak via ffmpeg ebur128), estimated
+# tempo and key of the committed catalog audio, against each record. Prints only.
+#   bench/catalog-audio/run.sh [--tempo-only]   (--tempo-only skips the slower loudness pass)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 command -v ffmpeg >/dev/null || { echo "catalog-audio: ffmpeg is required" >&2; exit 1; }
