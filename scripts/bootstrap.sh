@@ -15,7 +15,7 @@ PACKAGES=(
   libbrotli-dev brotli libsodium-dev libcurl4-openssl-dev
   nlohmann-json3-dev libspdlog-dev libfmt-dev googletest libgtest-dev libgmock-dev
   # demo audio generator
-  libmp3lame-dev ffmpeg
+  libmp3lame-dev libjpeg-dev ffmpeg
   # headless desktop session for the app and its tests
   xvfb xauth dbus dbus-x11 at-spi2-core x11-utils imagemagick
   pulseaudio pulseaudio-utils libnotify-bin
