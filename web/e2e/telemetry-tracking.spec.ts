@@ -29,18 +29,19 @@ function marked(events: StoredTrackingEvent[], run: string): string[] {
 
 test("the player's session record reaches the service with the establishment and the device fingerprint", async ({ page, devservice }) => {
   await openApp(page);
-  // Recorded as soon as the establishment is known; the queue sends it within 10 s.
-  await expect
-    .poll(async () => (await devservice.trackingEvents()).some((e) => e.event_type === 'session_started'), { timeout: 25_000 })
-    .toBe(true);
-  const [event] = (await devservice.trackingEvents()).filter((e) => e.event_type === 'session_started');
+  await expect.poll(() => page.evaluate(() => localStorage.getItem('tunevara:device-fingerprint'))).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-7/);
   const fingerprint = await page.evaluate(() => localStorage.getItem('tunevara:device-fingerprint'));
-  expect(fingerprint).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-7/);
+  // Recorded as soon as the establishment is known; the queue sends it within 10 s.
+  const mine = async () =>
+    (await devservice.trackingEvents()).filter((e) => e.event_type === 'session_started' && e.payload.deviceFingerprint === fingerprint);
+  await expect.poll(async () => (await mine()).length, { timeout: 25_000 }).toBeGreaterThan(0);
+  const [event] = await mine();
   expect(event.payload).toMatchObject({
     eventType: 'session_started',
     source: 'web',
     isSkip: false,
-    deviceFingerprint: fingerprint,
+    skipType: null,
+    mobileShellPlatform: null,
     metadata: { sessionId: expect.any(String) },
   });
   expect(event.salon_id).toBeTruthy();
