@@ -17,8 +17,8 @@ const activeDeck = async (page: Page) => (await decks(page)).find((d) => !d.paus
 
 test.describe('player', () => {
   test('a list plays on by itself through an equal-power crossfade, decks swapping roles', async ({ page }) => {
-    test.setTimeout(60_000);
-    await routeToneAudio(page, 5);
+    test.setTimeout(90_000);
+    await routeToneAudio(page, 9);
     await seedPlayer(page, { trackIds: [1, 2, 3], crossfade: 1 });
     await page.goto('/');
     await playBtn(page, 'Café du Matin').click();
@@ -50,7 +50,7 @@ test.describe('player', () => {
     expect((await storedPlayerState(page))?.currentTrack?.id).toBe(2);
 
     // And the next hand-over runs the other way.
-    await expect(pauseBtn(page, 'Bossa do Sol')).toBeVisible({ timeout: 10_000 });
+    await expect(pauseBtn(page, 'Bossa do Sol')).toBeVisible({ timeout: 15_000 });
     expect((await engineState(page)).activeIndex).toBe(0);
   });
 

@@ -3,7 +3,7 @@
 // usePlayerActions. It keeps the player controller mounted for the whole life
 // of the page, so that navigation (and hiding the player bar) never stops the
 // music.
-import { createContext, useCallback, useContext, useEffect, useMemo, useRef, type ReactNode } from 'react';
+import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useSyncExternalStore, type ReactNode } from 'react';
 import { useInRouterContext } from 'react-router';
 import { catalogTracks, type Track } from '@/catalog';
 import { useLikedTracks } from '@/library';
@@ -97,9 +97,11 @@ function useActions(): PlayerActionsValue {
         activeAudioElementRef.current = slot.current;
       },
       handleTimeUpdate: (t, d) => {
-        const s = usePlayerStore.getState();
-        s.setCurrentTime(t);
-        s.setDuration(d);
+        // One change (one stored write, one render) per position report.
+        usePlayerStore.setState({
+          currentTime: Number.isFinite(t) && t >= 0 ? t : 0,
+          duration: Number.isFinite(d) && d >= 0 ? d : 0,
+        });
       },
       toggleLike: toggle,
       setQueue: (q) => setQueue(Array.isArray(q) ? q : []),
@@ -121,8 +123,32 @@ function useActions(): PlayerActionsValue {
   }, [playTrack, toggle]);
 }
 
+function subscribeVisibility(cb: () => void) {
+  document.addEventListener('visibilitychange', cb);
+  return () => document.removeEventListener('visibilitychange', cb);
+}
+
+/**
+ * The position, as the views see it. While the window is hidden (in the tray)
+ * the views are not redrawn for position reports: the store still records every
+ * report, and the views catch up when the window shows again.
+ */
+function useVisiblePosition(): { currentTime: number; duration: number } {
+  const hidden = useSyncExternalStore(subscribeVisibility, () => document.hidden, () => false);
+  const frozen = useRef({ currentTime: 0, duration: 0 });
+  const currentTime = usePlayerStore(useCallback((s) => (hidden ? frozen.current.currentTime : s.currentTime), [hidden]));
+  const duration = usePlayerStore(useCallback((s) => (hidden ? frozen.current.duration : s.duration), [hidden]));
+  if (!hidden) frozen.current = { currentTime, duration };
+  return { currentTime, duration };
+}
+
 export function PlayerProvider({ children }: { children: ReactNode }) {
-  const player = usePlayerStore();
+  const currentTrack = usePlayerStore((s) => s.currentTrack);
+  const isPlaying = usePlayerStore((s) => s.isPlaying);
+  const playlist = usePlayerStore((s) => s.playlist);
+  const currentTrackIndex = usePlayerStore((s) => s.currentTrackIndex);
+  const volume = usePlayerStore((s) => s.volume);
+  const { currentTime, duration } = useVisiblePosition();
   const queue = useControllerStore((s) => s.queue);
   const { history } = usePlayHistory();
   const { liked, isLiked } = useLikedTracks();
@@ -157,20 +183,20 @@ export function PlayerProvider({ children }: { children: ReactNode }) {
 
   const state = useMemo<PlayerStateValue>(
     () => ({
-      currentTrack: player.currentTrack,
-      isPlaying: player.isPlaying,
-      playlist: player.playlist,
-      currentTrackIndex: player.currentTrackIndex,
-      currentTime: player.currentTime,
-      duration: player.duration,
-      volume: player.volume,
+      currentTrack,
+      isPlaying,
+      playlist,
+      currentTrackIndex,
+      currentTime,
+      duration,
+      volume,
       queue,
       history,
       recentlyPlayed,
       liked,
       isLiked,
     }),
-    [player.currentTrack, player.isPlaying, player.playlist, player.currentTrackIndex, player.currentTime, player.duration, player.volume, queue, history, recentlyPlayed, liked, isLiked],
+    [currentTrack, isPlaying, playlist, currentTrackIndex, currentTime, duration, volume, queue, history, recentlyPlayed, liked, isLiked],
   );
 
   return (

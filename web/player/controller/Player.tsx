@@ -491,6 +491,22 @@ export const Player = memo(function Player({ onTimeUpdate, onAudioRef }: PlayerP
     else engine.stopScheduler();
   }, [engine, isPlaying, currentTrack]);
 
+  // 5b. While nothing plays, the audio context is suspended once any fade-out
+  // has finished: a running context renders silence all day (about a tenth of a
+  // core in WebKit). Playing resumes it (playOrPause, the engine).
+  useEffect(() => {
+    if (isPlaying) return;
+    const timer = setInterval(() => {
+      const ctx = graph.ctxRef.current;
+      const eng = graph.engineRef.current;
+      if (!ctx || ctx.state !== 'running' || usePlayerStore.getState().isPlaying) return;
+      if (eng?.getSnapshot().crossfading) return;
+      if ([deckA.current, deckB.current].some((el) => el && !el.paused)) return;
+      ctx.suspend().catch(() => {});
+    }, 1000);
+    return () => clearInterval(timer);
+  }, [isPlaying]);
+
   // 6. The play gate opens on the run's first play request, whoever makes it.
   if (isPlaying && !gateOpenRef.current) gateOpenRef.current = true;
 
