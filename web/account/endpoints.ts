@@ -3,17 +3,18 @@
 // build and send the requests (and, for the account endpoints, read the answer).
 import { getConfig, serviceSocketOrigin } from './config';
 import { getDeviceSeed } from './device';
+import { ENDPOINTS } from './procedures';
 
 const JSON_TYPE = 'application/json';
 
 export const PATHS = {
-  checkEmail: '/api/auth/check-email',
-  login: '/api/auth/login',
-  forgotPassword: '/api/auth/forgot-password',
-  markPasswordSet: '/api/auth/mark-password-set',
-  certificate: '/api/certificate/download',
-  savChat: '/api/sav/chat',
-  tracking: '/api/tracking/events',
+  checkEmail: ENDPOINTS.checkEmail.path,
+  login: ENDPOINTS.login.path,
+  forgotPassword: ENDPOINTS.forgotPassword.path,
+  markPasswordSet: ENDPOINTS.markPasswordSet.path,
+  certificate: ENDPOINTS.certificate.path,
+  savChat: ENDPOINTS.widgetChat.path,
+  tracking: ENDPOINTS.trackingBatch.path,
 } as const;
 
 export function apiUrl(path: string): string {

@@ -1,7 +1,8 @@
-// Every procedure of the vendor's service that the front end calls: its kind,
-// its input and the members of its answer that screens read, and the cache
-// options each query runs with. Screens call them through `trpc` (client.ts)
-// and the hooks of query.ts; nothing else names a procedure path.
+// Every procedure of the vendor's service that the front end calls (its kind,
+// its input, the members of its answer that screens read, the cache options
+// each query runs with) and every plain endpoint. Screens call procedures
+// through `trpc` (trpc.ts) and the hooks of query.ts, endpoints through
+// endpoints.ts; nothing else names a procedure path.
 
 export type BusinessType = 'restaurant' | 'bar' | 'salon' | 'boutique' | 'spa' | 'gym' | 'hotel' | 'office' | (string & {});
 
@@ -262,3 +263,38 @@ export const QUERY_CLIENT_DEFAULTS = {
   queries: { staleTime: 30_000, retry: 1 },
   mutations: { retry: 0 },
 } as const;
+
+// ----- plain endpoints ---------------------------------------------------------
+
+export type EndpointOrigin = 'apiBase' | 'serviceOrigin' | 'supportOrigin';
+
+export interface EndpointSpec {
+  path: string;
+  method: 'GET' | 'POST' | 'WebSocket';
+  origin: EndpointOrigin;
+  /** JSON body members, in order ([] for none). */
+  body: readonly string[];
+  /** What travels in the headers besides the JSON content type. */
+  auth: 'none' | 'device-seed' | 'bearer' | 'bearer-if-signed-in' | 'bearer-or-guest' | 'bearer-if-stored';
+}
+
+/** Every plain endpoint (endpoints.ts sends them). */
+export const ENDPOINTS = {
+  checkEmail: { path: '/api/auth/check-email', method: 'POST', origin: 'apiBase', body: ['email', 'turnstileToken'], auth: 'device-seed' },
+  login: {
+    path: '/api/auth/login',
+    method: 'POST',
+    origin: 'apiBase',
+    body: ['email', 'password', 'turnstileToken', 'fingerprintHints'],
+    auth: 'device-seed',
+  },
+  forgotPassword: { path: '/api/auth/forgot-password', method: 'POST', origin: 'apiBase', body: ['email', 'turnstileToken'], auth: 'none' },
+  markPasswordSet: { path: '/api/auth/mark-password-set', method: 'POST', origin: 'apiBase', body: [], auth: 'bearer' },
+  certificate: { path: '/api/certificate/download', method: 'GET', origin: 'apiBase', body: [], auth: 'bearer-if-signed-in' },
+  pageChat: { path: '/api/sav/chat', method: 'POST', origin: 'serviceOrigin', body: ['message', 'sessionId'], auth: 'bearer-if-stored' },
+  widgetChat: { path: '/api/sav/chat', method: 'POST', origin: 'supportOrigin', body: ['message', 'sessionId'], auth: 'bearer-or-guest' },
+  trackingBatch: { path: '/api/tracking/events', method: 'POST', origin: 'serviceOrigin', body: ['events'], auth: 'none' },
+  trackingEvent: { path: '/api/tracking/events', method: 'POST', origin: 'serviceOrigin', body: ['event_type', 'payload'], auth: 'none' },
+  c2paManifest: { path: '/api/tracks/{trackId}/c2pa.manifest', method: 'GET', origin: 'serviceOrigin', body: [], auth: 'bearer-if-signed-in' },
+  zoneSocket: { path: '/api/zones/{zoneId}/ws?token={token}', method: 'WebSocket', origin: 'serviceOrigin', body: [], auth: 'none' },
+} as const satisfies Record<string, EndpointSpec>;
