@@ -94,7 +94,9 @@ std::string build_csp(const CspInputs& in) {
   std::string out;
   for (const auto& [name, sources] : d) {
     if (!out.empty()) out += "; ";
-    out += name + " " + sources;
+    out += name;
+    out += ' ';
+    out += sources;
   }
   return out;
 }
