@@ -64,6 +64,12 @@ describe('device fingerprint', () => {
     expect(await getDeviceFingerprint()).toBe(fp);
   });
 
+  it('is made once when several callers ask at the same time', async () => {
+    const all = await Promise.all([getDeviceFingerprint(), getDeviceFingerprint(), getDeviceFingerprint()]);
+    expect(new Set(all).size).toBe(1);
+    expect(localStorage.getItem(FINGERPRINT)).toBe(all[0]);
+  });
+
   it('is made afresh (not stored) when storage fails altogether', async () => {
     vi.spyOn(Storage.prototype, 'getItem').mockImplementation(() => {
       throw new Error('denied');

@@ -8,6 +8,7 @@ import { uuidv7 } from '@/telemetry/uuidv7';
 let seed: string | null = null;
 let pendingSeed: Promise<string> | null = null;
 let fingerprint: string | null = null;
+let pendingFingerprint: Promise<string> | null = null;
 
 function storage(): Storage | null {
   try {
@@ -90,21 +91,26 @@ async function nativeDeviceId(): Promise<string | null> {
   }
 }
 
-/** The device fingerprint (version-7 UUID), made and stored on first need. */
-export async function getDeviceFingerprint(): Promise<string> {
-  if (fingerprint !== null) return fingerprint;
-  const native = await nativeDeviceId();
-  if (native) {
-    fingerprint = native;
-    return native;
-  }
-  let value = read(KEY_DEVICE_FINGERPRINT);
-  if (!value) {
-    value = uuidv7();
-    write(KEY_DEVICE_FINGERPRINT, value);
-  }
-  fingerprint = value;
-  return value;
+/** The device fingerprint (version-7 UUID), made and stored on first need;
+ * concurrent first callers share one lookup, so only one value is ever made. */
+export function getDeviceFingerprint(): Promise<string> {
+  if (fingerprint !== null) return Promise.resolve(fingerprint);
+  if (pendingFingerprint) return pendingFingerprint;
+  pendingFingerprint = (async () => {
+    try {
+      const native = await nativeDeviceId();
+      let value = native ?? read(KEY_DEVICE_FINGERPRINT);
+      if (!value) {
+        value = uuidv7();
+        write(KEY_DEVICE_FINGERPRINT, value);
+      }
+      fingerprint = value;
+      return value;
+    } finally {
+      pendingFingerprint = null;
+    }
+  })();
+  return pendingFingerprint;
 }
 
 /** Tests only: forget what this run resolved. */
@@ -112,4 +118,5 @@ export function resetDeviceIdentityForTests(): void {
   seed = null;
   pendingSeed = null;
   fingerprint = null;
+  pendingFingerprint = null;
 }
