@@ -109,22 +109,13 @@ def cpu_share(pids, seconds):
 
 
 def read_wav(path):
+    from array import array
     data = Path(path).read_bytes()
     i = data.find(b"data")
     body = data[i + 8:] if i >= 0 else data[44:]
-    n = len(body) // 2
-    return [v / 32767 for v in struct.unpack(f"<{n}h", body[: n * 2])]
-
-
-def rms(x, a, b):
-    a, b = max(0, a), min(len(x), b)
-    if b <= a:
-        return 0.0
-    return math.sqrt(sum(v * v for v in x[a:b]) / (b - a))
-
-
-def db(v):
-    return 20 * math.log10(max(v, 1e-9))
+    a = array("h")
+    a.frombytes(body[: len(body) // 2 * 2])
+    return a
 
 
 def stats(values, d=2):
@@ -135,38 +126,72 @@ def stats(values, d=2):
     return f"n={len(s)} min={s[0]:.{d}f} median={q(0.5):.{d}f} p95={q(0.95):.{d}f} max={s[-1]:.{d}f}"
 
 
-def analyse(x, rec_start_ms, fades, events, label):
-    frame = lambda wall: int((wall - rec_start_ms) / 1000 * SR)  # noqa: E731
+def analyse(x, rec_start_ms, fades, events, hidden_from_ms, label):
+    """Figures that do not depend on aligning page time with the recording to the
+    millisecond: 50 ms loudness windows and sample steps over the whole programme,
+    with a generous guard (±1.5 s) around each seek and skip, which dip on purpose."""
+    full = 32767.0
     w = int(0.05 * SR)
-    dev, sil, late = [], [], []
-    for f in fades:
-        s = frame(f["wall"])
-        ref = rms(x, s - SR, s - w)
-        worst = 0.0
-        for i in range(s, s + int(f["d"] * SR), w):
-            d = db(rms(x, i, i + w)) - db(ref)
-            if abs(d) > abs(worst):
-                worst = d
+    n = len(x)
+    frame = lambda wall: int((wall - rec_start_ms) / 1000 * SR)  # noqa: E731
+    guard = int(1.5 * SR)
+    ev = sorted(frame(e["wall"]) for e in events)
+
+    def near_event(i):
+        return any(abs(i - e) < guard for e in ev)
+
+    levels = []
+    for i in range(0, n - w, w):
+        s2 = 0
+        for v in x[i:i + w]:
+            s2 += v * v
+        levels.append((i, math.sqrt(s2 / w) / full))
+    sounding = [i for i, r in levels if r > 0.001]
+    if not sounding:
+        print(f"  [{label}] no sound recorded")
+        return
+    first, last = sounding[0], sounding[-1]
+    body = [(i, r) for i, r in levels if first + SR <= i <= last - SR and not near_event(i)]
+    med = sorted(r for _, r in body)[len(body) // 2] if body else 0
+    hidden_at = frame(hidden_from_ms)
+    for phase, sel in (("window shown", lambda i: i < hidden_at), ("hidden in the tray", lambda i: i >= hidden_at)):
+        part = [(i, r) for i, r in body if sel(i)]
+        if not part:
+            continue
+        dev = max(abs(20 * math.log10(max(r, 1e-9) / med)) for _, r in part)
         run = best = 0
-        for v in x[max(0, s - SR // 2): s + int((f["d"] + 0.5) * SR)]:
-            run = run + 1 if abs(v) < 0.001 else 0
+        for i, r in part:
+            run = run + 1 if r < 0.001 else 0
             best = max(best, run)
-        dev.append(abs(worst))
-        sil.append(best / SR * 1000)
-        late.append((f["d"] + 0.1 - f["remaining"]) * 1000)
-    print(f"  [{label}] |loudness deviation| across fades, dB: {stats(dev, 3)}")
-    print(f"  [{label}] longest silence at a hand-over, ms: {stats(sil, 1)}")
-    print(f"  [{label}] fade start lateness vs remaining = crossfade + 0.1 s, ms: {stats(late, 1)}")
-    steady = max((abs(x[i] - x[i - 1]) for i in range(1, min(len(x), 2 * SR))), default=0)
+        steady = 0
+        for i, _ in part[:: max(1, len(part) // 400)]:
+            seg = x[i:i + w]
+            steady = max(steady, max(abs(seg[k] - seg[k - 1]) for k in range(1, len(seg))))
+        ph_fades = [f for f in fades if (f["wall"] >= hidden_from_ms) == (phase != "window shown")]
+        late = [(f["d"] + 0.1 - f["remaining"]) * 1000 for f in ph_fades if isinstance(f.get("remaining"), (int, float))]
+        print(f"  [{phase}] {len(ph_fades)} crossfades; largest loudness deviation from the steady level"
+              f" ({20 * math.log10(max(med, 1e-9)):.1f} dBFS) outside seeks/skips: {dev:.2f} dB;"
+              f" longest silence: {best * 50} ms (50 ms windows)")
+        print(f"  [{phase}] fade start lateness vs remaining = crossfade + 0.1 s, ms: {stats(late, 1)}")
+        print(f"  [{phase}] largest sample step in steady playback (sampled): {steady / full:.4f}")
+    # Discontinuities anywhere in steady playback (output underruns show up here).
+    lim = int(0.02 * full)
+    glitches = 0
+    last_g = -SR
+    for k in range(first + SR, min(n, last - SR)):
+        if abs(x[k] - x[k - 1]) > lim and k - last_g > SR // 100 and not near_event(k):
+            glitches += 1
+            last_g = k
+    minutes = max(1e-9, (last - first) / SR / 60)
+    print(f"  [{label}] discontinuities (sample step > 0.02) outside seeks/skips: {glitches} ({glitches / minutes:.1f} per minute)")
     for kind in ("seek", "skip"):
         steps = []
         for e in (e for e in events if e["kind"] == kind):
-            s = frame(e["wall"])
-            seg = x[max(1, s - int(0.1 * SR)): s + int(0.6 * SR)]
-            steps.append(max((abs(seg[i] - seg[i - 1]) for i in range(1, len(seg))), default=0))
-        clicks = sum(1 for v in steps if v > 2 * max(steady, 0.011))
+            c = frame(e["wall"])
+            seg = x[max(1, c - guard): min(n, c + guard)]
+            steps.append(max((abs(seg[k] - seg[k - 1]) for k in range(1, len(seg))), default=0) / full)
         if steps:
-            print(f"  [{label}] largest sample step at a {kind}: {stats(steps, 4)} (steady {steady:.4f}) → {clicks} click(s) of {len(steps)}")
+            print(f"  [window shown] largest sample step within ±1.5 s of a {kind}: {stats(steps, 4)}")
 
 
 def main():
@@ -174,6 +199,7 @@ def main():
     ap.add_argument("--binary", required=True)
     ap.add_argument("--xwin", default=str(Path(__file__).resolve().parent / "tv_xwin"))
     ap.add_argument("--label", default="catalog tracks")
+    ap.add_argument("--natural", action="store_true", help="short tracks: let fades come by themselves")
     ap.add_argument("--hidden-minutes", type=float, default=float(os.environ.get("HIDDEN_MINUTES", "11")))
     opts = ap.parse_args()
     env = Env(opts.binary, opts.xwin)
@@ -198,16 +224,20 @@ def main():
             print("  the page exposed no audio graph (probe missing)")
             return
         wd.execute("document.querySelector('.play-btn').click(); return true;")
+        wait_for(lambda: wd.execute(f"{ACTIVE} return !el.paused && el.duration > 0 && el.currentTime > 0;"), 30,
+                 "the first track playing")
         # Shown: two hand-overs near each track's end, then seeks and skips.
         for _ in range(3):
             n = wd.execute("return window.__fades.length")
-            wd.execute(f"{ACTIVE} window.__player.actions.seek(Math.max(0, el.duration - {CROSSFADE} - 4)); return true;")
+            if not opts.natural:
+                wd.execute(f"{ACTIVE} window.__player.actions.seek(Math.max(0, el.duration - {CROSSFADE} - 4)); return true;")
             wait_for(lambda: wd.execute("return window.__fades.length") > n, 30, "a crossfade")
             time.sleep(CROSSFADE + 1)
+            wait_for(lambda: wd.execute(f"{ACTIVE} return el.duration > 0;"), 20, "the next track's length")
         for _ in range(5):
             time.sleep(1.5)
             wd.execute(f"{ACTIVE} window.__events.push({{kind: 'seek', wall: Date.now()}});"
-                       " window.__player.actions.seek(5 + Math.random() * 40); return true;")
+                       " window.__player.actions.seek(1 + Math.random() * Math.max(1, Math.min(el.duration, 60) - 9)); return true;")
         for _ in range(5):
             time.sleep(2)
             wd.execute("window.__events.push({kind: 'skip', wall: Date.now()});"
@@ -220,11 +250,12 @@ def main():
         cpu_rows = None
         while time.time() < end:
             n = wd.execute("return window.__fades.length")
-            wd.execute(f"{ACTIVE} window.__player.actions.seek(Math.max(0, el.duration - {CROSSFADE} - 8)); return true;")
+            if not opts.natural:
+                wd.execute(f"{ACTIVE} if (el.duration > 0) window.__player.actions.seek(Math.max(0, el.duration - {CROSSFADE} - 8)); return true;")
             try:
                 wait_for(lambda: wd.execute("return window.__fades.length") > n, 40, "a hidden crossfade")
             except Exception:  # noqa: BLE001
-                pass
+                print("  (no crossfade within 40 s while hidden:", wd.execute(f"{ACTIVE} return [document.visibilityState, el.paused, el.currentTime, el.duration, g.ctx.state]"), ")")
             if cpu_rows is None and time.time() > end - opts.hidden_minutes * 60 + 60:
                 cpu_rows = cpu_share(host_pids, 30)
             time.sleep(CROSSFADE + 1)
@@ -237,10 +268,7 @@ def main():
         x = read_wav(wav)
         print(f"\n--- Desktop host, {opts.label}: {len(x) / SR:.1f} s recorded from the null sink's monitor,"
               f" hidden in the tray for {opts.hidden_minutes:.0f} min")
-        shown = [f for f in fades if f["wall"] < hidden_from]
-        hidden = [f for f in fades if f["wall"] >= hidden_from]
-        analyse(x, rec_start, shown, events, "window shown")
-        analyse(x, rec_start, hidden, [], "hidden in the tray")
+        analyse(x, rec_start, fades, events, hidden_from, opts.label)
         total = sum(r[2] for r in cpu_rows)
         print(f"  CPU share of the host's process tree while playing hidden: {total:.1f} % of one core")
         for name, pid, pct in cpu_rows:

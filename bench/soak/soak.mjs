@@ -28,7 +28,24 @@ const MONITOR = `(async () => {
     if (e.data < 0.001) w.run++; else { if (w.run > 10) w.silences.push(Math.round(w.run * 128 / 48)); w.run = 0; }
   };
   let fading = false;
-  g.engine.subscribe(() => { const s = g.engine.getSnapshot(); if (s.crossfading && !fading) { w.fades++; w.lastFade = Date.now(); } fading = s.crossfading; });
+  w.late = 0; w.over = 0; w.worstLateMs = 0;
+  g.engine.subscribe(() => {
+    const s = g.engine.getSnapshot();
+    if (s.crossfading && !fading) {
+      const inEl = s.activeIndex === 0 ? g.audioRefA.current : g.audioRefB.current;
+      const outEl = s.activeIndex === 0 ? g.audioRefB.current : g.audioRefA.current;
+      if (inEl && !inEl.paused) {
+        w.fades++; w.lastFade = Date.now();
+        const rem = outEl.duration - outEl.currentTime;
+        const late = (${CROSSFADE} + 0.1 - rem) * 1000;
+        w.worstLateMs = Math.max(w.worstLateMs, Math.round(late));
+        if (rem < ${CROSSFADE}) w.late++;
+        if (!(rem > 0.02) || outEl.ended) w.over++;
+        fading = true;
+      }
+    }
+    if (!s.crossfading) fading = false;
+  });
   g.engine.onCrossfadeComplete(() => { w.completes++; });
   setInterval(() => { if (Date.now() - w.lastFade > ${(TRACK_S + 4) * 1000}) { w.stalls++; w.lastFade = Date.now(); } }, 500);
   return true;
@@ -77,6 +94,7 @@ try {
   console.log(`  stored values (characters) at start: ${JSON.stringify(sizes0)}`);
   console.log(`  stored values (characters) at end:   ${JSON.stringify(sizes1)}`);
   console.log(`  fades started ${s.fades}, hand-overs completed ${s.completes}`);
+  console.log(`  fade starts later than the margin allows (less than the crossfade left): ${s.late}; worst lateness ${s.worstLateMs} ms; outgoing track already over at the start: ${s.over}`);
   console.log(`  failed hand-overs: ${s.stalls} stall(s) (no fade for ${TRACK_S + 4} s), ${s.silences.length} silence(s) over 27 ms at a seam${s.silences.length ? ` (${s.silences.join(', ')} ms)` : ''}`);
 } finally {
   await browser.close();
