@@ -197,7 +197,7 @@ def analyse(x, rec_start_ms, fades, events, hidden_from_ms, label):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--binary", required=True)
-    ap.add_argument("--xwin", default=str(Path(__file__).resolve().parent / "tv_xwin"))
+    ap.add_argument("--xwin", default=str(HERE.parent.parent / "build" / "host" / "tests" / "tv_xwin"))
     ap.add_argument("--label", default="catalog tracks")
     ap.add_argument("--natural", action="store_true", help="short tracks: let fades come by themselves")
     ap.add_argument("--hidden-minutes", type=float, default=float(os.environ.get("HIDDEN_MINUTES", "11")))
