@@ -28,7 +28,7 @@ export const audibleChromium = {
 
 const TONE_DIR = join(tmpdir(), 'tunevara-e2e-tones');
 
-/** An MP3 of a sine tone (48 kHz stereo, −18 dBFS), made once and cached in the temp folder. */
+/** An MP3 of a sine tone (48 kHz stereo, −18 dBFS: the generator's own level), made once and cached in the temp folder. */
 export function toneMp3(freq: number, seconds: number): Buffer {
   mkdirSync(TONE_DIR, { recursive: true });
   const file = join(TONE_DIR, `tone-${freq}-${seconds}.mp3`);
@@ -38,7 +38,7 @@ export function toneMp3(freq: number, seconds: number): Buffer {
       [
         '-loglevel', 'error', '-y',
         '-f', 'lavfi', '-i', `sine=frequency=${freq}:sample_rate=48000:duration=${seconds}`,
-        '-af', 'volume=-18dB', '-ac', '2', '-c:a', 'libmp3lame', '-b:a', '128k', file,
+        '-ac', '2', '-c:a', 'libmp3lame', '-b:a', '128k', file,
       ],
       { timeout: 30_000 },
     );
