@@ -42,7 +42,7 @@ export function harmonicallyCompatible(a: string, b: string): boolean {
 
 function businessFit(track: CatalogTrack, businessType: string): number {
   let fits = 0;
-  for (const p of PLAYLISTS) if (p.businessTypes.includes(businessType) && p.trackIds.includes(track.id)) fits++;
+  for (const p of PLAYLISTS) if ((p.businessTypes as readonly string[]).includes(businessType) && p.trackIds.includes(track.id)) fits++;
   return Math.min(fits, 6) / 6;
 }
 
@@ -85,7 +85,7 @@ export function smartNext(input: SmartNextInput): SmartProposal | null {
 }
 
 export function playlistsFor(businessType: string) {
-  const own = PLAYLISTS.filter((p) => p.businessTypes.includes(businessType));
+  const own = PLAYLISTS.filter((p) => (p.businessTypes as readonly string[]).includes(businessType));
   return own.length > 0 ? own : PLAYLISTS.filter((p) => p.businessTypes.includes('restaurant'));
 }
 
