@@ -183,6 +183,24 @@ describe('AudioEngine', () => {
     r.engine.destroy();
   });
 
+  it('an outgoing track that ends while the incoming one starts hands over at once', async () => {
+    const r = rig();
+    const complete = vi.fn();
+    r.engine.onCrossfadeComplete(complete);
+    r.engine.scheduleCrossfadeToCb(() => '/audio/two.mp3');
+    r.engine.startScheduler();
+    playing(r, 97.5);
+    r.b.nextPlay = 'pending';
+    await r.advance(26);
+    Object.assign(r.a, { paused: true, ended: true, currentTime: 100 });
+    r.b.pendingPlay!.resolve();
+    await r.advance(2);
+    expect(r.engine.getSnapshot()).toMatchObject({ activeIndex: 1, crossfading: false });
+    expect(complete).toHaveBeenCalledTimes(1);
+    expect(r.gB.gain.valueAt(r.ctx.currentTime)).toBe(1);
+    r.engine.destroy();
+  });
+
   it('pausing while the incoming deck starts cancels the fade', async () => {
     const r = rig();
     r.engine.scheduleCrossfadeToCb(() => '/audio/two.mp3');

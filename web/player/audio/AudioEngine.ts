@@ -479,6 +479,18 @@ export class AudioEngine {
     }
     started.then(() => {
       if (gen !== this._deckGen[inId] || this._destroyed) return;
+      if (outEl.ended && this._activeIdx === outId) {
+        // The outgoing track ran out while the incoming one was starting (a slow
+        // load): hand over at once, at full level, and report it as done.
+        this._setGainNow(out.gain, 0);
+        this._setGainNow(inc.gain, 1);
+        this._activeIdx = inId;
+        this._isPlaying = true;
+        this._crossfading = false;
+        this._notify();
+        this._onCrossfadeComplete();
+        return;
+      }
       if (outEl.paused || this._activeIdx !== outId) {
         // Paused (or switched) while the incoming deck was starting: no fade.
         inEl.pause();

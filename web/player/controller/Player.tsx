@@ -385,6 +385,8 @@ export const Player = memo(function Player({ onTimeUpdate, onAudioRef }: PlayerP
   const handleEnded = useCallback(
     (el: HTMLMediaElement) => {
       if (el !== activeEl()) return;
+      // A hand-over already under way (the next track is starting) advances by itself.
+      if (graph.engineRef.current?.getSnapshot().crossfading) return;
       if (useControllerStore.getState().repeat === 'one') {
         el.currentTime = 0;
         playOrPause(el as Deck);

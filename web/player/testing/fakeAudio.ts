@@ -129,6 +129,7 @@ export class FakeAudio {
   duration = NaN;
   currentTime = 0;
   paused = true;
+  ended = false;
   volume = 1;
   playCalls = 0;
   /** What the next play() does: resolve, or reject with an error of that name. */
