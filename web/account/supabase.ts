@@ -16,7 +16,7 @@ if (!isSupabaseConfigured()) {
  * An outside sign-in that failed comes back to /auth/callback with an error in
  * the address. Read it before the identity-service client consumes the address.
  */
-let returnedAuthError: string | null = (() => {
+const returnedAuthErrorText: string | null = (() => {
   try {
     if (typeof window === 'undefined' || window.location.pathname !== '/auth/callback') return null;
     for (const part of [window.location.hash.replace(/^#/, ''), window.location.search.replace(/^\?/, '')]) {
@@ -29,11 +29,13 @@ let returnedAuthError: string | null = (() => {
   return null;
 })();
 
-/** The error an outside sign-in returned with (once). */
-export function takeReturnedAuthError(): string | null {
-  const error = returnedAuthError;
-  returnedAuthError = null;
-  return error;
+/**
+ * The error an outside sign-in returned with. Read-only: the callback screen may
+ * mount more than once while the session lookup settles, and each mount must
+ * still see it (the address itself is rewritten by the identity client).
+ */
+export function returnedAuthError(): string | null {
+  return returnedAuthErrorText;
 }
 
 let client: Promise<SupabaseClient | null> | null = null;

@@ -1,14 +1,14 @@
 import { useEffect, useState } from 'react';
 import { useNavigate } from 'react-router';
 import { useAuth } from '../AuthProvider';
-import { takeReturnedAuthError } from '../supabase';
+import { returnedAuthError } from '../supabase';
 import { AuthCard, Spinner } from './AuthLayout';
 
 /** `/auth/callback`: the return of an outside sign-in. */
 export default function AuthCallback() {
   const { loading, user } = useAuth();
   const navigate = useNavigate();
-  const [authError] = useState(takeReturnedAuthError);
+  const [authError] = useState(returnedAuthError);
   useEffect(() => {
     if (loading) return;
     if (user) navigate('/', { replace: true });
