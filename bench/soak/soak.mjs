@@ -25,6 +25,7 @@ const MONITOR = `(async () => {
   const w = window.__soak = { fades: 0, completes: 0, silences: [], run: 0, lastFade: Date.now(), stalls: 0, startedAt: Date.now() };
   m.port.onmessage = (e) => {
     if (!window.__player.player.getState().isPlaying) { w.run = 0; return; }
+    if (!w.heard) { w.heard = e.data >= 0.001; return; } // from the first sound on
     if (e.data < 0.001) w.run++; else { if (w.run > 10) w.silences.push(Math.round(w.run * 128 / 48)); w.run = 0; }
   };
   let fading = false;
