@@ -191,16 +191,19 @@ test.describe('player', () => {
     await expect.poll(searchOpen).toBe(true);
     await page.keyboard.press('Control+k');
     await expect.poll(searchOpen).toBe(false);
+    await expect(page.getByRole('dialog', { name: 'Recherche' })).toHaveCount(0);
     // Typing in a text field never triggers the single-key shortcuts.
     await page.evaluate(() => {
       const input = document.createElement('input');
       input.id = 'typing-probe';
       document.body.appendChild(input);
-      input.focus();
     });
+    await page.locator('#typing-probe').focus();
+    await expect(page.locator('#typing-probe')).toBeFocused();
     await page.keyboard.type('k m ');
+    await expect(page.locator('#typing-probe')).toHaveValue('k m ');
     await expect(page).not.toHaveURL(/kiosk/);
-    await expect(volume).toHaveValue('0.7');
+    await expect(page.locator('.volume-slider')).toHaveValue('0.7');
     await expect(pauseBtn(page, 'Café du Matin')).toBeAttached();
   });
 
@@ -240,8 +243,11 @@ test.describe('player', () => {
     // Move "Bossa do Sol" one place down with the keyboard.
     const grip = drawer.locator('.queue-row', { hasText: 'Bossa do Sol' }).getByRole('button', { name: 'Réorganiser' });
     await grip.focus();
+    // dnd-kit measures between key presses: give it a frame or two each time.
     await page.keyboard.press('Space');
+    await page.waitForTimeout(150);
     await page.keyboard.press('ArrowDown');
+    await page.waitForTimeout(300);
     await page.keyboard.press('Space');
     await expect
       .poll(() => drawer.locator('.queue-list').first().locator('.queue-row-title').allTextContents())

@@ -26,8 +26,13 @@ export function PlayerShortcuts() {
       const mod = e.ctrlKey || e.metaKey;
       if (mod && (e.key === 'k' || e.key === 'K')) {
         e.preventDefault();
-        const ui = useUIStore.getState();
-        ui.setSearchOpen(!ui.searchOpen);
+        // The search dialog listens for the same keys: whoever comes first
+        // toggles, the other sees the change and leaves it.
+        const before = useUIStore.getState().searchOpen;
+        window.setTimeout(() => {
+          const ui = useUIStore.getState();
+          if (ui.searchOpen === before) ui.setSearchOpen(!before);
+        }, 0);
         return;
       }
       if (typing || e.defaultPrevented) return;
