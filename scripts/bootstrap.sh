@@ -17,7 +17,7 @@ PACKAGES=(
   # demo audio generator
   libmp3lame-dev libjpeg-dev ffmpeg
   # headless desktop session for the app and its tests
-  xvfb xauth dbus dbus-x11 at-spi2-core x11-utils imagemagick
+  xvfb xauth dbus dbus-x11 libglib2.0-bin at-spi2-core x11-utils imagemagick
   pulseaudio pulseaudio-utils libnotify-bin
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-tools
   fonts-dejavu-core fonts-noto-color-emoji

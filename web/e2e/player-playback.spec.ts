@@ -279,7 +279,7 @@ test.describe('player', () => {
     await expect(pauseBtn(page, 'Dîner aux Chandelles')).toBeVisible();
     await expect.poll(async () => !!(await activeDeck(page))).toBe(true);
 
-    await page.evaluate(() => localStorage.setItem('tunevara:settings', JSON.stringify({ crossfadeDuration: 1, resumeOnLogin: false })));
+    await page.evaluate(() => localStorage.setItem('tunevara:settings', JSON.stringify({ crossfadeDuration: 1, resumePlaybackOnLogin: false })));
     await page.reload();
     await boot();
     await page.waitForTimeout(500);

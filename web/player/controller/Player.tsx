@@ -71,7 +71,7 @@ function smartContext(): SmartContext<Track> {
 
 function resumeOnLoginEnabled(): boolean {
   const settings = readJson(KEY_SETTINGS) as Record<string, unknown> | undefined;
-  return !(settings && typeof settings === 'object' && settings.resumeOnLogin === false);
+  return !(settings && typeof settings === 'object' && settings.resumePlaybackOnLogin === false);
 }
 
 function artwork(cover: string | undefined) {

@@ -21,7 +21,7 @@ describe('c2paVerify', () => {
     await c2paVerify(5, 0);
     await c2paVerify(5, MANIFEST_TTL_MS - 1);
     expect(fetchMock).toHaveBeenCalledTimes(1);
-    expect(String(fetchMock.mock.calls[0][0])).toBe('/api/tracks/5/c2pa.manifest');
+    expect(String(fetchMock.mock.calls[0][0])).toBe('http://127.0.0.1:8787/api/tracks/5/c2pa.manifest');
     await c2paVerify(5, MANIFEST_TTL_MS);
     expect(fetchMock).toHaveBeenCalledTimes(2);
 

@@ -1,7 +1,8 @@
 // Provenance manifest check of a track: GET /api/tracks/{id}/c2pa.manifest on
-// the page's origin, bearer token when signed in. A 2xx answer is "verified";
+// the service origin (the desktop host's own origin has no such route), bearer
+// token when signed in. A 2xx answer is "verified";
 // anything else "pending". Entries are reused for 5 minutes.
-import { getAccessToken } from '@/account';
+import { endpoints, getAccessToken } from '@/account';
 
 export interface ManifestCheck {
   status: 'verified' | 'pending';
@@ -15,12 +16,9 @@ const cache = new Map<number, ManifestCheck>();
 export async function c2paVerify(trackId: number, now = Date.now()): Promise<ManifestCheck> {
   const hit = cache.get(trackId);
   if (hit && now - hit.fetchedAt < MANIFEST_TTL_MS) return hit;
-  const headers: Record<string, string> = {};
-  const token = getAccessToken();
-  if (token) headers.Authorization = `Bearer ${token}`;
   let res: Response;
   try {
-    res = await fetch(`/api/tracks/${encodeURIComponent(String(trackId))}/c2pa.manifest`, { headers });
+    res = await endpoints.fetchC2paManifest(trackId, getAccessToken());
   } catch (e) {
     console.warn('[c2paVerify] fetch failed', e);
     return { status: 'pending', manifest: null, fetchedAt: now };
