@@ -46,9 +46,7 @@ bench: build
 
 lint: bootstrap
 	cd web && npm run --silent lint && npm run --silent typecheck
-	@if [[ -f $(HOST_BUILD)/compile_commands.json ]]; then \
-	  find host/src -name '*.cpp' -o -name '*.hpp' -o -name '*.h' | xargs clang-format --dry-run --Werror; \
-	fi
+	find host/src host/tests -name '*.cpp' -o -name '*.hpp' -o -name '*.h' | xargs clang-format --dry-run --Werror
 
 # The local stand-in for the vendor's service on 127.0.0.1:8787.
 devservice: bootstrap
