@@ -25,14 +25,10 @@ export function PlayerShortcuts() {
       const typing = isTyping(document.activeElement);
       const mod = e.ctrlKey || e.metaKey;
       if (mod && (e.key === 'k' || e.key === 'K')) {
+        // The one owner of the search shortcut: it toggles the dialog at once.
         e.preventDefault();
-        // The search dialog listens for the same keys: whoever comes first
-        // toggles, the other sees the change and leaves it.
-        const before = useUIStore.getState().searchOpen;
-        window.setTimeout(() => {
-          const ui = useUIStore.getState();
-          if (ui.searchOpen === before) ui.setSearchOpen(!before);
-        }, 0);
+        const ui = useUIStore.getState();
+        ui.setSearchOpen(!ui.searchOpen);
         return;
       }
       if (typing || e.defaultPrevented) return;
