@@ -8,7 +8,7 @@ import { PLAYLISTS, PLAYLIST_BY_ID, TRACKS, TRACK_BY_ID, TRACK_IDS } from './cat
 import { nowIso, type DB } from './db.ts';
 import { LIFECYCLE_STAGES, STATUS_BY_CODE, STATUS_CODES, previewStatus } from './statuses.ts';
 import { daypartOf, moodArcFor, playlistsFor, smartNext, stablePick } from './smart.ts';
-import type { ZoneHub } from './zones.ts';
+import type { ZoneHub, ZoneRow } from './zones.ts';
 
 z.config(z.locales.fr());
 
@@ -104,21 +104,6 @@ function certificateNumber(): string {
   let code = '';
   for (const byte of randomUUID().replace(/-/g, '').slice(0, 8)) code += alphabet[parseInt(byte, 16) % alphabet.length];
   return `TNV-${new Date().getFullYear()}-${code}`;
-}
-
-interface ZoneRow {
-  id: string;
-  user_id: string;
-  name: string;
-  device_type: string;
-  device_id: string | null;
-  volume: number;
-  is_playing: number;
-  current_track_id: number | null;
-  current_track_index: number | null;
-  playlist_id: string | null;
-  mood_arc: string | null;
-  created_at: string;
 }
 
 export function zoneRecord(row: ZoneRow) {

@@ -5,15 +5,20 @@ import type { WebSocket } from 'ws';
 import { PLAYLIST_BY_ID, TRACK_BY_ID } from './catalog.ts';
 import type { DB } from './db.ts';
 
-interface ZoneState {
+/** A row of the zones table. */
+export interface ZoneRow {
   id: string;
+  user_id: string;
   name: string;
+  device_type: string;
+  device_id: string | null;
   volume: number;
   is_playing: number;
   current_track_id: number | null;
   current_track_index: number | null;
   playlist_id: string | null;
   mood_arc: string | null;
+  created_at: string;
 }
 
 export interface MoodArc {
@@ -35,8 +40,8 @@ export class ZoneHub {
     private readonly trackSeconds = (trackId: number) => TRACK_BY_ID.get(trackId)?.duration ?? 90,
   ) {}
 
-  private zone(zoneId: string): ZoneState | undefined {
-    return this.db.prepare('SELECT * FROM zones WHERE id = ?').get(zoneId) as ZoneState | undefined;
+  private zone(zoneId: string): ZoneRow | undefined {
+    return this.db.prepare('SELECT * FROM zones WHERE id = ?').get(zoneId) as ZoneRow | undefined;
   }
 
   statePayload(zoneId: string): Record<string, unknown> | null {
@@ -118,7 +123,7 @@ export class ZoneHub {
     return this.sockets.get(zoneId)?.size ?? 0;
   }
 
-  private playlistOf(zone: ZoneState): number[] {
+  private playlistOf(zone: ZoneRow): number[] {
     return (PLAYLIST_BY_ID.get(zone.playlist_id ?? DEFAULT_PLAYLIST) ?? PLAYLIST_BY_ID.get(DEFAULT_PLAYLIST)!).trackIds;
   }
 
