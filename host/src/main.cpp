@@ -94,20 +94,15 @@ int main(int argc, char** argv) {
         },
         new std::pair<SingleInstance*, Host*>(&single, &host));
   }
-  g_unix_signal_add(
-      SIGTERM,
-      +[](gpointer p) -> gboolean {
-        static_cast<linux_desktop::LinuxPlatform*>(p)->request_exit(0);
-        return G_SOURCE_CONTINUE;
-      },
-      &platform);
-  g_unix_signal_add(
-      SIGINT,
-      +[](gpointer p) -> gboolean {
-        static_cast<linux_desktop::LinuxPlatform*>(p)->request_exit(0);
-        return G_SOURCE_CONTINUE;
-      },
-      &platform);
+  for (const int sig : {SIGTERM, SIGINT}) {
+    g_unix_signal_add(
+        sig,
+        +[](gpointer p) -> gboolean {
+          static_cast<linux_desktop::LinuxPlatform*>(p)->request_exit(0);
+          return G_SOURCE_CONTINUE;
+        },
+        &platform);
+  }
 
   // 5. The window "main", hidden, on the embedded front end.
   AssetServer assets(embedded_assets());
