@@ -5,8 +5,8 @@
 // screen, queue) read its state and call its operations.
 import { memo, useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { toast } from 'sonner';
-import { readJson } from '@/app/persistence';
-import { EVENT_AUTORESUME_BOOT, EVENT_TRAY_TOGGLE_PLAYBACK, KEY_SETTINGS } from '@/app/storage-keys';
+import { useSettings } from '@/app/settings';
+import { EVENT_AUTORESUME_BOOT, EVENT_TRAY_TOGGLE_PLAYBACK } from '@/app/storage-keys';
 import { catalogTracks, type Track } from '@/catalog';
 import { callMutation } from '@/account';
 import { getStartupFacts } from '@/desktop';
@@ -69,11 +69,6 @@ function smartContext(): SmartContext<Track> {
   };
 }
 
-function resumeOnLoginEnabled(): boolean {
-  const settings = readJson(KEY_SETTINGS) as Record<string, unknown> | undefined;
-  return !(settings && typeof settings === 'object' && settings.resumePlaybackOnLogin === false);
-}
-
 function artwork(cover: string | undefined) {
   if (!cover) return [];
   const sized = (w: number) => {
@@ -107,6 +102,8 @@ export const Player = memo(function Player({ onTimeUpdate, onAudioRef }: PlayerP
   const repeat = useControllerStore((s) => s.repeat);
   const queue = useControllerStore((s) => s.queue);
   const { salonId, businessProfileId } = useCurrentEstablishment();
+  const resumeOnLoginRef = useRef(true);
+  resumeOnLoginRef.current = useSettings().settings.resumePlaybackOnLogin !== false;
 
   // Decks exist from the first current track on, and then stay for the whole run.
   const [decksWanted, setDecksWanted] = useState(() => !!usePlayerStore.getState().currentTrack);
@@ -678,7 +675,7 @@ export const Player = memo(function Player({ onTimeUpdate, onAudioRef }: PlayerP
       if (done) return;
       done = true;
       const s = usePlayerStore.getState();
-      if (resumeOnLoginEnabled() && s.wasPlaying && s.currentTrack && !s.isPlaying) s.setIsPlaying(true);
+      if (resumeOnLoginRef.current && s.wasPlaying && s.currentTrack && !s.isPlaying) s.setIsPlaying(true);
     };
     if (getStartupFacts().autostartLaunch) resume();
     window.addEventListener(EVENT_AUTORESUME_BOOT, resume);
