@@ -43,6 +43,10 @@ export const REPEAT_LABELS: Record<RepeatMode, string> = {
   one: 'Répéter cette piste',
 };
 
+// The two decks, for the output choice (one list: a new one each render would
+// re-apply the sink and rewrite its key at every position report).
+const DECK_SLOTS = [graph.audioRefA, graph.audioRefB];
+
 // Whether a bar is mounted (a standalone MiniPlayer then stays out of its way).
 let barsMounted = 0;
 const barListeners = new Set<() => void>();
@@ -94,7 +98,7 @@ export function PlayerBarView() {
   const openFullscreen = useUIStore((s) => s.openFullscreen);
   const [menuOpen, setMenuOpen] = useState(false);
   const addBtn = useRef<HTMLButtonElement>(null);
-  const output = useAudioOutput([graph.audioRefA, graph.audioRefB]);
+  const output = useAudioOutput(DECK_SLOTS);
 
   if (!currentTrack) {
     return <div className="player player-empty">Sélectionnez un morceau pour commencer</div>;
