@@ -4,7 +4,7 @@ import { randomUUID } from 'node:crypto';
 import superjson from 'superjson';
 import { z } from 'zod';
 import type { Accounts, Principal } from './accounts.ts';
-import { PLAYLISTS, PLAYLIST_BY_ID, TRACKS, TRACK_BY_ID, TRACK_IDS } from './catalog.ts';
+import { PLAYLISTS, PLAYLIST_BY_ID, TRACKS, TRACK_IDS } from './catalog.ts';
 import { nowIso, type DB } from './db.ts';
 import { LIFECYCLE_STAGES, STATUS_BY_CODE, STATUS_CODES, previewStatus } from './statuses.ts';
 import { daypartOf, moodArcFor, playlistsFor, smartNext, stablePick } from './smart.ts';
@@ -627,4 +627,3 @@ export const appRouter = t.router({
 });
 
 export type AppRouter = typeof appRouter;
-export { TRACK_BY_ID };
