@@ -141,10 +141,17 @@ export function NowPlayingScreen(props: NowPlayingViewProps) {
     };
   }, [currentTrack?.id]); // eslint-disable-line react-hooks/exhaustive-deps
 
+  // The keys read the latest position and callbacks: the listener (and the focus
+  // given to the close button) are set up when the screen opens, not at every
+  // position report.
+  const latest = useRef({ onClose, onSeek, currentTime, duration });
+  latest.current = { onClose, onSeek, currentTime, duration };
+  const hasTrack = !!currentTrack;
   useEffect(() => {
     if (!open) return;
     closeBtn.current?.focus();
     const onKey = (e: KeyboardEvent) => {
+      const { onClose, onSeek, currentTime, duration } = latest.current;
       if (e.key === 'Escape') {
         e.stopPropagation();
         onClose();
@@ -159,7 +166,7 @@ export function NowPlayingScreen(props: NowPlayingViewProps) {
     };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);
-  }, [open, onClose, onSeek, currentTime, duration]);
+  }, [open, hasTrack]);
 
   useEffect(() => () => pipWin?.close(), [pipWin]);
 
