@@ -57,30 +57,42 @@ const std::string kFirst = "info|Autostart enabled by default on first run";
 const std::string kLoop = "error|Crash loop detected (>=3 crashes in 60s) — disabling autostart";
 const std::string kRepair = "warning|Autostart pref ON but OS state OFF — re-enabling (issue #771)";
 
+// A fake platform with the stores and events that the start-up step works on.
+struct StartupRig {
+  explicit StartupRig(const std::filesystem::path& root, EventHub::Deliver deliver = nullptr,
+                      std::function<void()> start_cleanup = nullptr)
+      : platform(root),
+        stores(platform),
+        events(std::move(deliver)),
+        ctx{platform, stores, events, std::move(start_cleanup)} {}
+  testing::FakePlatform platform;
+  StoreRegistry stores;
+  EventHub events;
+  StartupContext ctx;
+};
+
 class StartupTable : public ::testing::TestWithParam<StartupCase> {};
 
 TEST_P(StartupTable, Runs) {
   const auto& c = GetParam();
   testing::TempDir dir;
-  testing::FakePlatform platform(dir.path());
+  int cleanups = 0;
+  StartupRig rig(dir.path(), nullptr, [&] { ++cleanups; });
+  auto& platform = rig.platform;
   platform.autostart_.registered = c.registered;
   platform.autostart_.query_fails = c.query_fails;
   if (c.settings) {
     std::filesystem::create_directories(platform.data_dir());
     std::ofstream(platform.data_dir() / "settings.json") << c.settings->dump();
   }
-  StoreRegistry stores(platform);
-  EventHub events(nullptr);
-  int cleanups = 0;
-  StartupContext ctx{platform, stores, events, [&] { ++cleanups; }};
   LogCapture log;
 
-  auto settings = run_startup_step(ctx, c.args, c.crash_loop);
+  auto settings = run_startup_step(rig.ctx, c.args, c.crash_loop);
   settings->save();
 
   EXPECT_EQ(platform.autostart_.registered, c.registered_after);
   EXPECT_EQ(*read_json_object(platform.data_dir() / "settings.json"), c.settings_after);
-  EXPECT_EQ(events.kept_events(), c.events);
+  EXPECT_EQ(rig.events.kept_events(), c.events);
   std::string expected_lines;
   for (const auto& l : c.lines) expected_lines += l + "\n";
   EXPECT_EQ(log.text(), expected_lines);
@@ -239,12 +251,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Startup, KeptEventsReachTheFirstListenerOnce) {
   testing::TempDir dir;
-  testing::FakePlatform platform(dir.path());
-  StoreRegistry stores(platform);
   std::vector<std::string> scripts;
-  EventHub events([&](const std::string& s) { scripts.push_back(s); });
-  StartupContext ctx{platform, stores, events, nullptr};
-  run_startup_step(ctx, {"--autostart"}, true);
+  StartupRig rig(dir.path(), [&](const std::string& s) { scripts.push_back(s); });
+  auto& events = rig.events;
+  run_startup_step(rig.ctx, {"--autostart"}, true);
   EXPECT_TRUE(scripts.empty());
   events.listen("app:crash-loop-detected", 7);
   ASSERT_EQ(scripts.size(), 1u);
@@ -261,30 +271,21 @@ TEST(Startup, KeptEventsReachTheFirstListenerOnce) {
 TEST(Startup, FailuresStopStartUp) {
   testing::TempDir dir;
   {
-    testing::FakePlatform platform(dir.path());
-    platform.tray_ok = false;
-    StoreRegistry stores(platform);
-    EventHub events(nullptr);
-    StartupContext ctx{platform, stores, events, nullptr};
-    EXPECT_THROW(run_startup_step(ctx, {}, false), StartupError);
+    StartupRig rig(dir.path());
+    rig.platform.tray_ok = false;
+    EXPECT_THROW(run_startup_step(rig.ctx, {}, false), StartupError);
   }
   {
-    testing::FakePlatform platform(dir.path());
-    platform.has_window = false;
-    StoreRegistry stores(platform);
-    EventHub events(nullptr);
-    StartupContext ctx{platform, stores, events, nullptr};
-    EXPECT_THROW(run_startup_step(ctx, {}, false), StartupError);
+    StartupRig rig(dir.path());
+    rig.platform.has_window = false;
+    EXPECT_THROW(run_startup_step(rig.ctx, {}, false), StartupError);
   }
   {
-    testing::FakePlatform platform(dir.path());
-    platform.main.show_ok = false;
-    StoreRegistry stores(platform);
-    EventHub events(nullptr);
-    StartupContext ctx{platform, stores, events, nullptr};
-    EXPECT_THROW(run_startup_step(ctx, {}, false), StartupError);
+    StartupRig rig(dir.path());
+    rig.platform.main.show_ok = false;
+    EXPECT_THROW(run_startup_step(rig.ctx, {}, false), StartupError);
     // On a login start the window is not shown, so the same failure does not matter.
-    EXPECT_NO_THROW(run_startup_step(ctx, {"--autostart"}, false));
+    EXPECT_NO_THROW(run_startup_step(rig.ctx, {"--autostart"}, false));
   }
 }
 
