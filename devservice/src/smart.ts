@@ -1,6 +1,7 @@
 // Server-side proposals: the next track for a shop (business type, time of day,
 // energy, tempo and harmonic compatibility), made-for-you shelves and
 // generated playlists, mood arcs for zones.
+import { camelotCompatible } from '../../web/player/smart/smartNext.ts';
 import { PLAYLISTS, TRACKS, TRACK_BY_ID, type CatalogTrack } from './catalog.ts';
 
 export type Daypart = 'morning' | 'lunch' | 'afternoon' | 'evening' | 'night';
@@ -26,18 +27,12 @@ function targetEnergy(businessType: string, daypart: Daypart): number {
   return (TARGET_ENERGY[businessType] ?? TARGET_ENERGY.default)[daypart];
 }
 
-/** Camelot neighbours: same code, ±1 on the wheel, or the relative major/minor. */
-export function harmonicallyCompatible(a: string, b: string): boolean {
-  const pa = /^(\d{1,2})([AB])$/.exec(a);
-  const pb = /^(\d{1,2})([AB])$/.exec(b);
-  if (!pa || !pb) return false;
-  const na = Number(pa[1]);
-  const nb = Number(pb[1]);
-  if (pa[2] === pb[2]) {
-    const d = Math.abs(na - nb);
-    return d === 0 || d === 1 || d === 11;
-  }
-  return na === nb;
+/**
+ * Close Camelot neighbours: the first four codes of the wheel's preference list
+ * (same code, ±1 on the wheel, the relative major/minor).
+ */
+function harmonicallyCompatible(a: string, b: string): boolean {
+  return camelotCompatible(a).slice(0, 4).includes(b);
 }
 
 function businessFit(track: CatalogTrack, businessType: string): number {
