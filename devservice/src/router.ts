@@ -3,11 +3,12 @@ import { initTRPC, TRPCError } from '@trpc/server';
 import { randomUUID } from 'node:crypto';
 import superjson from 'superjson';
 import { z } from 'zod';
+import { currentDaypart } from '../../web/player/smart/smartNext.ts';
 import type { Accounts, Principal } from './accounts.ts';
 import { PLAYLISTS, PLAYLIST_BY_ID, TRACKS, TRACK_IDS } from './catalog.ts';
 import { nowIso, type DB } from './db.ts';
 import { LIFECYCLE_STAGES, STATUS_BY_CODE, STATUS_CODES, previewStatus } from './statuses.ts';
-import { daypartOf, moodArcFor, playlistsFor, smartNext, stablePick } from './smart.ts';
+import { moodArcFor, playlistsFor, smartNext, stablePick } from './smart.ts';
 import type { ZoneHub, ZoneRow } from './zones.ts';
 
 z.config(z.locales.fr());
@@ -209,7 +210,7 @@ function defaultPlaylist(db: DB, uid: string, p: (typeof PLAYLISTS)[number]) {
     trackIds: p.trackIds,
     pinnedPosition: pin?.position ?? null,
     generatedAt: generated.toISOString(),
-    axes: { businessType: p.businessTypes[0], mood: p.moods[0], daypart: daypartOf(generated) },
+    axes: { businessType: p.businessTypes[0], mood: p.moods[0], daypart: currentDaypart(generated) },
   };
 }
 
@@ -447,7 +448,7 @@ export const appRouter = t.router({
       const discoveries = TRACKS.filter((t) => !signature.trackIds.includes(t.id)).map((t) => t.id);
       const wildList = stablePick(PLAYLISTS.filter((p) => !own.includes(p)), seed);
       const generated = [
-        { name: `Signature ${signature.name}`, trackIds: signature.trackIds, axes: { kind: 'signature', daypart: daypartOf() } },
+        { name: `Signature ${signature.name}`, trackIds: signature.trackIds, axes: { kind: 'signature', daypart: currentDaypart() } },
         { name: 'Découvertes de la semaine', trackIds: discoveries.slice(0, 5), axes: { kind: 'discoveries', daypart: null } },
         { name: `Joker : ${wildList.name}`, trackIds: wildList.trackIds, axes: { kind: 'wildcard', daypart: null } },
         { name: 'Heures creuses', trackIds: byEnergy.slice(0, 5).map((t) => t.id), axes: { kind: 'heures_creuses', daypart: 'afternoon' } },

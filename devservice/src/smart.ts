@@ -1,19 +1,8 @@
 // Server-side proposals: the next track for a shop (business type, time of day,
 // energy, tempo and harmonic compatibility), made-for-you shelves and
 // generated playlists, mood arcs for zones.
-import { camelotCompatible } from '../../web/player/smart/smartNext.ts';
+import { camelotCompatible, currentDaypart, type Daypart } from '../../web/player/smart/smartNext.ts';
 import { PLAYLISTS, TRACKS, TRACK_BY_ID, type CatalogTrack } from './catalog.ts';
-
-export type Daypart = 'morning' | 'lunch' | 'afternoon' | 'evening' | 'night';
-
-export function daypartOf(date = new Date()): Daypart {
-  const h = date.getHours();
-  if (h >= 6 && h < 11) return 'morning';
-  if (h >= 11 && h < 14) return 'lunch';
-  if (h >= 14 && h < 18) return 'afternoon';
-  if (h >= 18 && h < 23) return 'evening';
-  return 'night';
-}
 
 const TARGET_ENERGY: Record<string, Record<Daypart, number>> = {
   default: { morning: 35, lunch: 45, afternoon: 45, evening: 40, night: 30 },
@@ -56,7 +45,7 @@ export interface SmartProposal {
 }
 
 export function smartNext(input: SmartNextInput): SmartProposal | null {
-  const daypart = daypartOf(input.now);
+  const daypart = currentDaypart(input.now);
   const target = targetEnergy(input.businessType, daypart);
   const current = input.currentTrackId !== null ? TRACK_BY_ID.get(input.currentTrackId) : undefined;
   const recent = new Set(input.historyTrackIds.slice(0, 5));
@@ -98,7 +87,7 @@ export const ZONE_FUNCTIONS = ['accueil', 'ambiance', 'détente', 'énergie'] as
 
 /** An energy curve (one point per hour), genres and a function for one zone. */
 export function moodArcFor(businessType: string, zoneIndex: number, durationHours: number, now = new Date()) {
-  const start = targetEnergy(businessType, daypartOf(now));
+  const start = targetEnergy(businessType, currentDaypart(now));
   const energyCurve: number[] = [];
   for (let h = 0; h <= durationHours; h++) {
     const wave = Math.round(start + 12 * Math.sin((h / Math.max(1, durationHours)) * Math.PI) - zoneIndex * 5);
