@@ -10,10 +10,11 @@ import {
   type RuleState,
   type SmartContext,
 } from './rules';
-import { byId, fixtureTracks, type FixtureTrack } from '../testing/fixtureTracks';
+import type { Track } from '@/catalog';
+import { byId, fixtureTracks } from '../testing/fixtureTracks';
 
 const T = byId;
-const base = (over: Partial<RuleState<FixtureTrack>> = {}): RuleState<FixtureTrack> => ({
+const base = (over: Partial<RuleState<Track>> = {}): RuleState<Track> => ({
   currentTrack: T(1),
   playlist: [T(1), T(2), T(3)],
   index: 0,
@@ -23,7 +24,7 @@ const base = (over: Partial<RuleState<FixtureTrack>> = {}): RuleState<FixtureTra
   serverPick: null,
   ...over,
 });
-const ctx = (over: Partial<SmartContext<FixtureTrack>> = {}): SmartContext<FixtureTrack> => ({
+const ctx = (over: Partial<SmartContext<Track>> = {}): SmartContext<Track> => ({
   history: [],
   catalog: fixtureTracks,
   businessType: 'restaurant',
@@ -31,10 +32,10 @@ const ctx = (over: Partial<SmartContext<FixtureTrack>> = {}): SmartContext<Fixtu
   random: () => 0.5,
   ...over,
 });
-const ids = (l: FixtureTrack[]) => l.map((t) => t.id);
+const ids = (l: Track[]) => l.map((t) => t.id);
 
 describe('peekNext', () => {
-  it.each<[string, Partial<RuleState<FixtureTrack>>, number | null]>([
+  it.each<[string, Partial<RuleState<Track>>, number | null]>([
     ['repeat one wins over everything', { repeat: 'one', queue: [T(9)] }, null],
     ['the queue head comes first', { queue: [T(9), T(8)] }, 9],
     ['shuffle never names a next track', { mode: 'shuffle' }, null],
@@ -78,7 +79,7 @@ describe('advance', () => {
     }
   });
 
-  it.each<[string, Partial<RuleState<FixtureTrack>>, number | 'stop']>([
+  it.each<[string, Partial<RuleState<Track>>, number | 'stop']>([
     ['steps to the next entry', { index: 0 }, 1],
     ['stops at the end without repeat', { index: 2 }, 'stop'],
     ['wraps under repeat all', { index: 2, repeat: 'all' }, 0],

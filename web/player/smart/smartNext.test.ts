@@ -138,8 +138,8 @@ describe('pickSmartNext', () => {
     // …but after two plays of its artist further back in history it gives way.
     const h: HistoryEntry[] = [
       ...[1, 2, 3, 4, 8].map((trackId) => ({ trackId, playedAt: now - 10 * HOUR })),
-      { trackId: 99, playedAt: now - 10 * HOUR, artist: 'Outside Band' },
-      { trackId: 98, playedAt: now - 10 * HOUR, artist: 'Outside Band' },
+      { trackId: 99, playedAt: now - 10 * HOUR, artist: byId(11).artist },
+      { trackId: 98, playedAt: now - 10 * HOUR, artist: byId(11).artist },
     ];
     expect(pickSmartNext(byId(6), h, cands, { enableExploration: false, now })!.id).not.toBe(11);
     // A list of one artist skips the variety rule.
