@@ -1,7 +1,8 @@
 // The global search dialog: one fuzzy index over the catalog's tracks, playlists
 // and genres, a command list driven from the keyboard (Up/Down, Enter) or the pointer.
-// Shown while `searchOpen` of the interface store is true.
-import { useDeferredValue, useEffect, useMemo, useState } from 'react';
+// Shown while `searchOpen` of the interface store is true (the player's shortcuts
+// toggle it on Ctrl+K / ⌘K).
+import { useDeferredValue, useMemo, useState } from 'react';
 import { useNavigate } from 'react-router';
 import * as Dialog from '@radix-ui/react-dialog';
 import { Command } from 'cmdk';
@@ -28,34 +29,7 @@ function globalIndex() {
   return sharedIndex;
 }
 
-/** Ctrl+K or ⌘K: the key "k" with the Control or Command modifier. */
-export function isSearchShortcut(event: Pick<KeyboardEvent, 'key' | 'ctrlKey' | 'metaKey' | 'altKey'>): boolean {
-  return event.key.toLowerCase() === 'k' && (event.ctrlKey || event.metaKey) && !event.altKey;
-}
-
-/**
- * Toggles the dialog from anywhere. The shell's shortcut handler may toggle the
- * same flag during the same key press; the toggle here only happens when nobody did.
- */
-function useSearchShortcut() {
-  useEffect(() => {
-    const onKeyDown = (event: KeyboardEvent) => {
-      // Already handled by the shell's shortcuts (which suppress the default).
-      if (!isSearchShortcut(event) || event.defaultPrevented) return;
-      event.preventDefault();
-      const before = useUIStore.getState().searchOpen;
-      window.setTimeout(() => {
-        const state = useUIStore.getState();
-        if (state.searchOpen === before) state.setSearchOpen(!before);
-      }, 0);
-    };
-    window.addEventListener('keydown', onKeyDown);
-    return () => window.removeEventListener('keydown', onKeyDown);
-  }, []);
-}
-
 export function SearchModal(props: SearchModalProps) {
-  useSearchShortcut();
   const storeOpen = useUIStore((s) => s.searchOpen);
   const closeSearch = useUIStore((s) => s.closeSearch);
   const { playTrack } = usePlayerActions();

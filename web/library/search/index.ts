@@ -1,6 +1,6 @@
 // Search over the built-in catalog: the global dialog, the home screen's bar, and
 // their rules.
-export { SearchModal, isSearchShortcut, type SearchModalProps } from './SearchModal';
+export { SearchModal, type SearchModalProps } from './SearchModal';
 export { InlineSearchBar, type InlineSearchBarProps } from './InlineSearchBar';
 export { createGlobalIndex, explorerPathForGenre, type GlobalGroups } from './globalSearch';
 export { computeInlineResults, createPlaylistIndex } from './inlineSearch';
