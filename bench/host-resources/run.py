@@ -17,7 +17,6 @@ Measured for each of the three:
 import argparse
 import functools
 import http.server
-import json
 import os
 import shutil
 import subprocess
@@ -25,11 +24,10 @@ import sys
 import tempfile
 import threading
 import time
-import urllib.request
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "host" / "tests" / "e2e"))
-from harness import Env, WebDriver, children_of, end_pid, free_port, wait_for  # noqa: E402
+from harness import Env, WebDriver, children_of, end_pid, wait_for  # noqa: E402
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 
@@ -130,51 +128,17 @@ def bench_host(opts, track, window):
         env.cleanup()
 
 
-class ChromeDriver:
+class ChromeDriver(WebDriver):
+    """chromedriver with Chromium showing `url` in --app mode."""
+
     def __init__(self, url, profile):
-        self.port = free_port()
-        self.proc = subprocess.Popen(["chromedriver", f"--port={self.port}"], stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
-        self.base = f"http://127.0.0.1:{self.port}"
-        wait_for(self._ready, 20, "chromedriver")
         caps = {"capabilities": {"alwaysMatch": {"goog:chromeOptions": {
             "binary": "/usr/bin/chromium",
             "args": [f"--app={url}", f"--user-data-dir={profile}", "--no-first-run", "--no-default-browser-check",
                      "--autoplay-policy=no-user-gesture-required", "--password-store=basic"]
             + (["--no-sandbox"] if os.geteuid() == 0 else []),
         }}}}
-        self.session = self._call("POST", "/session", caps)["value"]["sessionId"]
-
-    def _ready(self):
-        try:
-            with urllib.request.urlopen(self.base + "/status", timeout=2) as r:
-                return json.load(r)["value"]["ready"]
-        except (OSError, ValueError, KeyError):
-            return False
-
-    def _call(self, method, path, body=None, timeout=60):
-        data = json.dumps(body).encode() if body is not None else None
-        req = urllib.request.Request(self.base + path, data=data, method=method,
-                                     headers={"Content-Type": "application/json"})
-        with urllib.request.urlopen(req, timeout=timeout) as r:
-            return json.load(r)
-
-    def execute(self, script, *args):
-        return self._call("POST", f"/session/{self.session}/execute/sync", {"script": script, "args": list(args)})["value"]
-
-    def execute_async(self, script, *args):
-        return self._call("POST", f"/session/{self.session}/execute/async",
-                          {"script": script, "args": list(args)})["value"]
-
-    def quit(self):
-        browsers = children_of(self.proc.pid)
-        try:
-            self._call("DELETE", f"/session/{self.session}", timeout=20)
-        except OSError:
-            pass
-        for pid in browsers:
-            end_pid(pid)
-        end_pid(self.proc.pid)
+        self._start("chromedriver", caps)
 
 
 def serve_dist(dist):

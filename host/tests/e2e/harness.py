@@ -135,19 +135,22 @@ class WebDriver:
 
     def __init__(self, env, binary=None, extra_env=None):
         self.env = env
-        self.port = free_port()
         penv = dict(env.env)
         penv.update(extra_env or {})
-        out = open(env.root / "webdriver.log", "wb")
-        self.proc = subprocess.Popen(["WebKitWebDriver", f"--port={self.port}"], env=penv, stdout=out,
-                                     stderr=subprocess.STDOUT)
-        env.procs.append(self.proc)
-        self.base = f"http://127.0.0.1:{self.port}"
-        wait_for(self._ready, 20, "WebKitWebDriver")
         caps = {"capabilities": {"alwaysMatch": {
             "browserName": "Tunevara",
             "webkitgtk:browserOptions": {"binary": str(binary or env.binary), "args": [TEST_FLAG]},
         }}}
+        self._start("WebKitWebDriver", caps, penv, open(env.root / "webdriver.log", "wb"), env.procs)
+
+    def _start(self, driver, caps, env=None, out=subprocess.DEVNULL, procs=None):
+        """Starts the `driver` program on a free port and opens a session with `caps`."""
+        self.port = free_port()
+        self.proc = subprocess.Popen([driver, f"--port={self.port}"], env=env, stdout=out, stderr=subprocess.STDOUT)
+        if procs is not None:
+            procs.append(self.proc)
+        self.base = f"http://127.0.0.1:{self.port}"
+        wait_for(self._ready, 20, driver)
         answer = self._call("POST", "/session", caps, timeout=60)
         self.session = answer["value"]["sessionId"]
 
