@@ -107,6 +107,18 @@ def load_event_epoch_ms(driver):
     return driver.execute(LOAD_TIME)
 
 
+def idle_then_playing(driver, root, play_script, track, window):
+    """Measures the tree under `root` idle, then while the page plays `track`; ends the driver."""
+    time.sleep(3)
+    idle = measure(root, window)
+    state = driver.execute_async(play_script, f"/audio/{track.name}")
+    time.sleep(2)
+    playing = measure(root, window)
+    playing["state"] = state
+    driver.quit()
+    return idle, playing
+
+
 def bench_host(opts, track, window):
     env = Env(opts.binary, None)
     try:
@@ -116,14 +128,7 @@ def bench_host(opts, track, window):
         cold = load_event_epoch_ms(wd) - t0
         host_pid = children_of(wd.proc.pid)[0]
         wd.invoke("plugin:window|hide")
-        time.sleep(3)
-        idle = measure(host_pid, window)
-        state = wd.execute_async(PLAY_VIA_BLOB, f"/audio/{track.name}")
-        time.sleep(2)
-        playing = measure(host_pid, window)
-        playing["state"] = state
-        wd.quit()
-        return cold, idle, playing
+        return (cold, *idle_then_playing(wd, host_pid, PLAY_VIA_BLOB, track, window))
     finally:
         env.cleanup()
 
@@ -161,14 +166,7 @@ def bench_chromium(opts, track, window):
         cd = ChromeDriver(url, profile)
         cold = load_event_epoch_ms(cd) - t0
         browser = children_of(cd.proc.pid)[0]
-        time.sleep(3)
-        idle = measure(browser, window)
-        state = cd.execute_async(PLAY_DIRECT, f"/audio/{track.name}")
-        time.sleep(2)
-        playing = measure(browser, window)
-        playing["state"] = state
-        cd.quit()
-        return cold, idle, playing
+        return (cold, *idle_then_playing(cd, browser, PLAY_DIRECT, track, window))
     finally:
         httpd.shutdown()
         shutil.rmtree(profile, ignore_errors=True)
