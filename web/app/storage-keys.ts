@@ -54,45 +54,6 @@ export const KEY_SAV_SESSION_ID = 'tunevara_sav_session_id';
 /** Bearer token the support page reads; the front end never writes it. */
 export const KEY_JWT = 'tunevara_jwt';
 
-export const STORAGE_KEYS = {
-  settings: KEY_SETTINGS,
-  onboarded: KEY_ONBOARDED,
-  playerTourCompleted: KEY_PLAYER_TOUR_COMPLETED,
-  playlistTourCompleted: KEY_PLAYLIST_TOUR_COMPLETED,
-  hintCreate: KEY_HINT_CREATE,
-  hintHeart: KEY_HINT_HEART,
-  iosInstallPromptDismissed: KEY_IOS_INSTALL_PROMPT_DISMISSED,
-  aiDisclosureAcknowledged: KEY_AI_DISCLOSURE_ACKNOWLEDGED,
-  identityPending: KEY_IDENTITY_PENDING,
-  migrationVersion: KEY_MIGRATION_VERSION,
-  migrationBannerDismissedAt: KEY_MIGRATION_BANNER_DISMISSED_AT,
-  userPlaylists: KEY_USER_PLAYLISTS,
-  liked: KEY_LIKED,
-  likedPlaylists: KEY_LIKED_PLAYLISTS,
-  business: KEY_BUSINESS,
-  recentSearches: KEY_RECENT_SEARCHES,
-  banned: KEY_BANNED,
-  player: KEY_PLAYER,
-  ui: KEY_UI,
-  history: KEY_HISTORY,
-  audioSinkId: KEY_AUDIO_SINK_ID,
-  schedule: KEY_SCHEDULE,
-  localZones: KEY_LOCAL_ZONES,
-  currentZoneId: KEY_CURRENT_ZONE_ID,
-  deviceSeed: KEY_DEVICE_SEED,
-  deviceFingerprint: KEY_DEVICE_FINGERPRINT,
-  employeePinHash: KEY_EMPLOYEE_PIN_HASH,
-  employeeAttempts: KEY_EMPLOYEE_ATTEMPTS,
-  employeeCooldownUntil: KEY_EMPLOYEE_COOLDOWN_UNTIL,
-  eqPreset: KEY_EQ_PRESET,
-  eqBands: KEY_EQ_BANDS,
-  savConversations: KEY_SAV_CONVERSATIONS,
-  savSessionId: KEY_SAV_SESSION_ID,
-  jwt: KEY_JWT,
-} as const;
-
-export type StorageKey = (typeof STORAGE_KEYS)[keyof typeof STORAGE_KEYS];
-
 // Same-page change events (window events) and channels owned by the stores.
 export const EVENT_USER_PLAYLISTS_CHANGED = 'tunevara:user-playlists-changed';
 export const EVENT_SCHEDULE_CHANGED = 'tunevara:schedule-changed';
@@ -102,11 +63,3 @@ export const EVENT_TRAY_TOGGLE_PLAYBACK = 'tunevara:tray-toggle-playback';
 export const EVENT_AUTORESUME_BOOT = 'tunevara:autoresume-boot';
 /** Broadcast channel of the interface store. */
 export const CHANNEL_UI = 'tunevara:ui';
-
-export const WINDOW_EVENTS = {
-  userPlaylistsChanged: EVENT_USER_PLAYLISTS_CHANGED,
-  scheduleChanged: EVENT_SCHEDULE_CHANGED,
-  likeSync: EVENT_LIKE_SYNC,
-  trayTogglePlayback: EVENT_TRAY_TOGGLE_PLAYBACK,
-  autoresumeBoot: EVENT_AUTORESUME_BOOT,
-} as const;
