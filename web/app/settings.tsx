@@ -2,6 +2,7 @@
 // state and the AI-disclosure acknowledgement.
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { trpc } from '@/account';
+import { isOnboardingNeeded } from '@/library/onboarding';
 import { capture } from '@/telemetry/capture';
 import { isPlainObject, readJson, readString, removeKey, writeJson, writeString } from './persistence';
 import { KEY_AI_DISCLOSURE_ACKNOWLEDGED, KEY_ONBOARDED, KEY_SETTINGS } from './storage-keys';
@@ -50,13 +51,7 @@ export function mergeSettings(base: Settings, patch: unknown): Settings {
 
 /** The stored record merged over the defaults; unparsable text gives the defaults. */
 export function loadSettings(): Settings {
-  const raw = readString(KEY_SETTINGS);
-  if (raw === null) return defaultSettings();
-  try {
-    return mergeSettings(defaultSettings(), JSON.parse(raw) as unknown);
-  } catch {
-    return defaultSettings();
-  }
+  return mergeSettings(defaultSettings(), readJson(KEY_SETTINGS));
 }
 
 // --- theme and accent -------------------------------------------------------
@@ -128,7 +123,7 @@ export function SettingsProvider({ children }: { children: ReactNode }) {
   const [settings, setSettings] = useState<Settings>(loadSettings);
   // The latest record, so that several updates in one tick build on each other.
   const latest = useRef(settings);
-  const [showOnboarding, setShowOnboarding] = useState(() => readString(KEY_ONBOARDED) === null);
+  const [showOnboarding, setShowOnboarding] = useState(isOnboardingNeeded);
   const [userPrefs, setUserPrefs] = useState<unknown>(() => readJson(KEY_ONBOARDED) ?? null);
   const [hasAcknowledgedAIDisclosure, setAcknowledged] = useState(
     () => readString(KEY_AI_DISCLOSURE_ACKNOWLEDGED) === 'true',

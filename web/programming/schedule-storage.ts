@@ -1,7 +1,7 @@
 // The stored schedule record (key tunevara:schedule-v1): its loading rules and the
 // removal of a playlist from every grid. The schedule store builds on these; until
 // it registers itself (setScheduleWriter), removal edits the stored record directly.
-import { readString, writeJson } from '@/app/persistence';
+import { readJson, writeJson } from '@/app/persistence';
 import { EVENT_SCHEDULE_CHANGED, KEY_SCHEDULE } from '@/app/storage-keys';
 
 export const HOUR_KEYS = Object.freeze(
@@ -76,13 +76,7 @@ export function normalizeScheduleRecord(raw: unknown, now = Date.now()): Schedul
 }
 
 export function readScheduleRecord(): ScheduleRecord {
-  const raw = readString(KEY_SCHEDULE);
-  if (raw === null) return emptyScheduleRecord();
-  try {
-    return normalizeScheduleRecord(JSON.parse(raw) as unknown);
-  } catch {
-    return emptyScheduleRecord();
-  }
+  return normalizeScheduleRecord(readJson(KEY_SCHEDULE));
 }
 
 /**
