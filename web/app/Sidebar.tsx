@@ -38,7 +38,6 @@ import {
   useUserPlaylists,
   type UserPlaylist,
 } from '@/library';
-import type { CatalogPlaylistLike } from '@/library/catalog-types';
 import { capture } from '@/telemetry/capture';
 import { EmptyState } from './components/EmptyState';
 import { ContextualHint } from './components/ContextualHint';
@@ -150,7 +149,7 @@ export function Sidebar() {
   const inputRef = useRef<HTMLInputElement>(null);
 
   const suggestions = useMemo(
-    () => suggestPlaylistsForBusiness<CatalogPlaylistLike>(businessType, likedPlaylists.liked, playlists, 3),
+    () => suggestPlaylistsForBusiness(businessType, likedPlaylists.liked, playlists, 3),
     [businessType, likedPlaylists.liked, playlists],
   );
 

@@ -1,7 +1,6 @@
 // Catalog and user playlists as one list of entries for the screens.
 import { useMemo } from 'react';
-import { catalogPlaylists, gradientForName } from '@/catalog';
-import type { CatalogPlaylistLike } from './catalog-types';
+import { catalogPlaylists, gradientForName, type CatalogPlaylist } from '@/catalog';
 import { useLikedPlaylists } from './liked';
 import { useUserPlaylists, type UserPlaylist } from './user-playlists';
 
@@ -20,7 +19,7 @@ export interface PlaylistEntry {
 
 const colorFor = (id: string) => gradientForName(id === '' ? 'default' : id);
 
-export function catalogEntry(p: CatalogPlaylistLike): PlaylistEntry {
+export function catalogEntry(p: CatalogPlaylist): PlaylistEntry {
   const id = String(p.id);
   return {
     id,
@@ -50,7 +49,7 @@ export function userEntry(p: UserPlaylist): PlaylistEntry {
 }
 
 export function mergePlaylists(
-  catalog: readonly CatalogPlaylistLike[],
+  catalog: readonly CatalogPlaylist[],
   user: readonly UserPlaylist[],
   likedIds: ReadonlySet<string>,
 ) {
@@ -69,7 +68,7 @@ export function useAllPlaylists() {
   const { playlists } = useUserPlaylists();
   const { liked } = useLikedPlaylists();
   return useMemo(
-    () => mergePlaylists(catalogPlaylists as unknown as readonly CatalogPlaylistLike[], playlists, liked),
+    () => mergePlaylists(catalogPlaylists, playlists, liked),
     [playlists, liked],
   );
 }

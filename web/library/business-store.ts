@@ -3,8 +3,6 @@
 import { createPersistedStore } from '@/app/persistence';
 import { KEY_BUSINESS } from '@/app/storage-keys';
 
-export type BusinessTypeKey = 'restaurant' | 'bar' | 'salon' | 'boutique' | 'spa' | 'gym' | 'hotel' | 'office';
-
 export interface BusinessProfileFields {
   businessType: string | null;
   businessName: string | null;

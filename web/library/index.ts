@@ -25,7 +25,6 @@ export {
   type BusinessStore,
   type BusinessProfileFields,
   type BusinessProfileInput,
-  type BusinessTypeKey,
 } from './business-store';
 export {
   ONBOARDING_KEYS,

@@ -1,6 +1,5 @@
 // Catalog playlists recommended for each kind of business, in order of preference.
-import { catalogPlaylists } from '@/catalog';
-import type { CatalogPlaylistLike } from './catalog-types';
+import { catalogPlaylists, type CatalogPlaylist } from '@/catalog';
 
 export const BUSINESS_PLAYLISTS: Readonly<Record<string, readonly string[]>> = Object.freeze({
   cafe: ['morning-coffee', 'modern-days', 'zen-wellness'],
@@ -13,23 +12,22 @@ export const BUSINESS_PLAYLISTS: Readonly<Record<string, readonly string[]>> = O
   hotel: ['soir-elegance', 'morning-coffee', 'modern-days', 'zen-wellness'],
 });
 
-export function suggestPlaylistsForBusiness<P extends CatalogPlaylistLike = CatalogPlaylistLike>(
+export function suggestPlaylistsForBusiness(
   businessType: string | null | undefined,
   likedPlaylistIds: Iterable<string>,
   userPlaylists: readonly { id: string }[],
   max = 3,
-  catalog: readonly P[] = catalogPlaylists as unknown as readonly P[],
-): P[] {
+): CatalogPlaylist[] {
   if (!businessType) return [];
   const ids = Object.prototype.hasOwnProperty.call(BUSINESS_PLAYLISTS, businessType)
     ? BUSINESS_PLAYLISTS[businessType]
     : [];
   const liked = new Set(likedPlaylistIds);
   const own = new Set(userPlaylists.map((p) => p.id));
-  const out: P[] = [];
+  const out: CatalogPlaylist[] = [];
   for (const id of ids) {
     if (liked.has(id) || own.has(id)) continue;
-    const playlist = catalog.find((p) => String(p.id) === id);
+    const playlist = catalogPlaylists.find((p) => p.id === id);
     if (playlist) out.push(playlist);
     if (out.length >= max) break;
   }
