@@ -1,5 +1,6 @@
 import { expect, test, type Page } from '@playwright/test';
-import { collectErrors, quietService, seedDevice } from './shell-support';
+import { collectErrors, quietService } from './shell-support';
+import { seedReturningShop } from './support/home-fixtures';
 
 const three = JSON.stringify([
   { id: 'pl-a', name: 'Alpha', description: 'Matin calme', cover: null, trackIds: [1, 3], createdAt: 3 },
@@ -15,7 +16,7 @@ test.beforeEach(async ({ page }) => {
 });
 
 test('sidebar sections, favourites badge and the create form', async ({ page }) => {
-  await seedDevice(page, { 'tunevara:liked': '[1,4]' });
+  await seedReturningShop(page, { 'tunevara:liked': '[1,4]' });
   const errors = collectErrors(page);
   await page.goto('/');
   const sidebar = page.locator('aside.sidebar');
@@ -45,7 +46,7 @@ test('sidebar sections, favourites badge and the create form', async ({ page }) 
 });
 
 test('business suggestions: liking one removes it from the list', async ({ page }) => {
-  await seedDevice(page, { 'tunevara:business': JSON.stringify({ state: { businessType: 'gym' }, version: 0 }) });
+  await seedReturningShop(page, { 'tunevara:business': JSON.stringify({ state: { businessType: 'gym' }, version: 0 }) });
   await page.goto('/');
   const section = page.locator('.sidebar-section-tunevara');
   await expect(section.getByRole('heading', { name: 'BIBLIOTHÈQUE TUNEVARA' })).toBeVisible();
@@ -58,7 +59,7 @@ test('business suggestions: liking one removes it from the list', async ({ page 
 });
 
 test('drag to reorder with the mouse is stored and survives a reload', async ({ page }) => {
-  await seedDevice(page, { 'tunevara:user-playlists': three });
+  await seedReturningShop(page, { 'tunevara:user-playlists': three });
   await page.goto('/');
   await expect.poll(() => rowNames(page)).toEqual(['Alpha', 'Bravo', 'Charlie']);
   const handle = page.getByRole('button', { name: 'Réordonner Alpha' });
@@ -79,7 +80,7 @@ test('drag to reorder with the mouse is stored and survives a reload', async ({ 
 });
 
 test('a small pointer movement is a click, not a drag; the keyboard can reorder', async ({ page }) => {
-  await seedDevice(page, { 'tunevara:user-playlists': three });
+  await seedReturningShop(page, { 'tunevara:user-playlists': three });
   await page.goto('/');
   const handle = page.getByRole('button', { name: 'Réordonner Alpha' });
   const box = (await handle.boundingBox())!;
@@ -99,7 +100,7 @@ test('a small pointer movement is a click, not a drag; the keyboard can reorder'
 });
 
 test('a second page of the same origin sees a new playlist without reload', async ({ page, context }) => {
-  await seedDevice(page);
+  await seedReturningShop(page);
   await page.goto('/');
   const other = await context.newPage();
   await other.goto('/library');

@@ -1,5 +1,6 @@
 import { expect, test, type Page } from '@playwright/test';
-import { quietService, seedDevice } from './shell-support';
+import { quietService } from './shell-support';
+import { seedReturningShop } from './support/home-fixtures';
 
 /** Stands in for the desktop host's injected objects, before the page's scripts. */
 async function fakeHost(page: Page, keptEvents: string[]) {
@@ -56,7 +57,7 @@ async function fakeHost(page: Page, keptEvents: string[]) {
 
 test.beforeEach(async ({ page }) => {
   await quietService(page);
-  await seedDevice(page);
+  await seedReturningShop(page);
 });
 
 test('start-up events kept by the host reach the page: first-run toast in French, login start relayed', async ({ page }) => {

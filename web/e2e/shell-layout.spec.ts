@@ -1,5 +1,6 @@
 import { expect, test } from '@playwright/test';
-import { collectErrors, quietService, seedDevice } from './shell-support';
+import { collectErrors, quietService } from './shell-support';
+import { seedReturningShop } from './support/home-fixtures';
 
 const playlists = JSON.stringify([
   { id: 'pl-1', name: 'Brunch du dimanche', description: 'Doux et lumineux', cover: null, trackIds: [1, 3, 5], createdAt: 2 },
@@ -11,7 +12,7 @@ test.beforeEach(async ({ page }) => {
 });
 
 test('767 px: bottom tabs, no older header; 768 px: the older header instead', async ({ page }) => {
-  await seedDevice(page);
+  await seedReturningShop(page);
   await page.setViewportSize({ width: 767, height: 800 });
   await page.goto('/library');
   const tabs = page.getByRole('tablist');
@@ -47,7 +48,7 @@ test('767 px: bottom tabs, no older header; 768 px: the older header instead', a
 });
 
 test('theme and accent from the stored settings', async ({ page }) => {
-  await seedDevice(page, { 'tunevara:settings': JSON.stringify({ theme: 'light', accentColor: '#3366ff' }) });
+  await seedReturningShop(page, { 'tunevara:settings': JSON.stringify({ theme: 'light', accentColor: '#3366ff' }) });
   await page.goto('/');
   await expect(page.locator('html')).toHaveAttribute('data-theme', 'light');
   const vars = await page.evaluate(() => {
@@ -59,7 +60,7 @@ test('theme and accent from the stored settings', async ({ page }) => {
 });
 
 test('the error boundary: "Continuer" shows the page again while the fault lasts, "Recharger" recovers', async ({ page }) => {
-  await seedDevice(page);
+  await seedReturningShop(page);
   await page.goto('/');
   await expect(page.locator('aside.sidebar')).toBeVisible();
   // The zones screen's code cannot be loaded.
@@ -85,7 +86,7 @@ for (const theme of ['dark', 'light'] as const) {
     ['390x844', { width: 390, height: 844 }],
   ] as const) {
     test(`screenshot ${label} ${theme}`, async ({ page }, testInfo) => {
-      await seedDevice(page, {
+      await seedReturningShop(page, {
         'tunevara:settings': JSON.stringify({ theme, accentColor: '#e8a87c' }),
         'tunevara:user-playlists': playlists,
         'tunevara:liked': '[1,2,3]',

@@ -1,5 +1,6 @@
 import { expect, test } from '@playwright/test';
-import { collectErrors, quietService, seedDevice } from './shell-support';
+import { collectErrors, quietService } from './shell-support';
+import { seedReturningShop } from './support/home-fixtures';
 
 test.beforeEach(async ({ page }) => {
   await quietService(page);
@@ -21,7 +22,7 @@ const SIGNED_IN = [
 ];
 
 test('every signed-in route renders inside the layout without console errors', async ({ page }) => {
-  await seedDevice(page);
+  await seedReturningShop(page);
   const errors = collectErrors(page);
   for (const path of SIGNED_IN) {
     await page.goto(path);
@@ -34,7 +35,7 @@ test('every signed-in route renders inside the layout without console errors', a
 });
 
 test('unknown paths show the not-found screen; /certificate opens the certificate section', async ({ page }) => {
-  await seedDevice(page);
+  await seedReturningShop(page);
   await page.goto('/pas-une-page');
   await expect(page.getByText('404', { exact: true })).toBeVisible();
   await expect(page.getByText('Page introuvable')).toBeVisible();
@@ -48,7 +49,7 @@ test('unknown paths show the not-found screen; /certificate opens the certificat
 });
 
 test('open routes render without the layout', async ({ page }) => {
-  await seedDevice(page);
+  await seedReturningShop(page);
   for (const path of ['/kiosk', '/field', '/login']) {
     await page.goto(path);
     await expect(page.locator('aside.sidebar'), path).toHaveCount(0);
@@ -59,7 +60,7 @@ test('open routes render without the layout', async ({ page }) => {
 });
 
 test('role=field lands on /field and replaces the history entry', async ({ page }) => {
-  await seedDevice(page);
+  await seedReturningShop(page);
   await page.goto('/settings');
   await page.goto('/library?role=field');
   await expect(page).toHaveURL(/\/field$/);
@@ -68,7 +69,7 @@ test('role=field lands on /field and replaces the history entry', async ({ page 
 });
 
 test('the AI disclosure covers the app until accepted', async ({ page }) => {
-  await seedDevice(page, { 'tunevara:ai-disclosure-acknowledged-v1': '' });
+  await seedReturningShop(page, { 'tunevara:ai-disclosure-acknowledged-v1': '' });
   await page.addInitScript(() => localStorage.removeItem('tunevara:ai-disclosure-acknowledged-v1'));
   await page.goto('/');
   const dialog = page.getByRole('dialog', { name: 'Information importante (AI Act art. 50)' });
@@ -83,7 +84,7 @@ test('the AI disclosure covers the app until accepted', async ({ page }) => {
 });
 
 test('keyboard: the skip link comes first and moves focus to the main area', async ({ page }) => {
-  await seedDevice(page);
+  await seedReturningShop(page);
   await page.goto('/pas-une-page');
   await expect(page.getByText('Page introuvable')).toBeVisible();
   await page.keyboard.press('Tab');

@@ -1,25 +1,6 @@
-// Helpers of the shell and library end-to-end tests.
+// Helpers of the shell and library end-to-end tests (the device seeding is
+// support/home-fixtures.ts's seedReturningShop).
 import type { ConsoleMessage, Page, Route } from '@playwright/test';
-
-/** Local storage of a device past the first-run dialogs (first load of the test only). */
-export async function seedDevice(page: Page, extra: Record<string, string> = {}): Promise<void> {
-  const values: Record<string, string> = {
-    'tunevara:ai-disclosure-acknowledged-v1': 'true',
-    'tunevara:onboarded': JSON.stringify({ businessType: 'restaurant', moods: ['chill'], completedAt: 1 }),
-    'tunevara:player-tour-completed-v1': '1',
-    'tunevara:playlist-tour-completed-v1': '1',
-    ...extra,
-  };
-  const flag = `__shell-seeded-${Math.random().toString(36).slice(2)}`;
-  await page.addInitScript(
-    ({ seed, flag }) => {
-      if (sessionStorage.getItem(flag)) return;
-      sessionStorage.setItem(flag, '1');
-      for (const [key, value] of Object.entries(seed)) localStorage.setItem(key, value);
-    },
-    { seed: values, flag },
-  );
-}
 
 /**
  * The vendor's service is not part of these tests: procedure calls get an empty

@@ -1,5 +1,5 @@
-// Helpers of the home and search end-to-end tests: a returning shop (disclosure
-// accepted, onboarding and tours done) and readers of the player's stored state.
+// Helpers of the end-to-end tests: a returning shop (disclosure accepted,
+// onboarding and tours done) and readers of the player's stored state.
 import type { Page } from '@playwright/test';
 
 /** Local storage of a device that has been through the first-run dialogs. */
