@@ -45,4 +45,4 @@ export {
   type AutoUpdateState,
 } from './hooks';
 export { DesktopHooks } from './DesktopHooks';
-export { getStartupFacts, subscribeStartupFacts, type StartupFacts } from './startup-facts';
+export { getStartupFacts, type StartupFacts } from './startup-facts';

@@ -1,7 +1,5 @@
 // What the host told this page at start-up (kept by the host until our listeners
 // registered). Components that mount later can still ask.
-type Listener = () => void;
-
 export interface StartupFacts {
   /** The host was launched at login (`--autostart`). */
   autostartLaunch: boolean;
@@ -12,21 +10,13 @@ export interface StartupFacts {
 }
 
 let facts: StartupFacts = { autostartLaunch: false, firstRun: false, crashLoop: false };
-const listeners = new Set<Listener>();
 
 export function getStartupFacts(): StartupFacts {
   return facts;
 }
 
 export function recordStartupFact(name: keyof StartupFacts): void {
-  if (facts[name]) return;
   facts = { ...facts, [name]: true };
-  for (const l of [...listeners]) l();
-}
-
-export function subscribeStartupFacts(listener: Listener): () => void {
-  listeners.add(listener);
-  return () => listeners.delete(listener);
 }
 
 /** Tests only. */
