@@ -34,6 +34,11 @@ function placement(rect: DOMRect, side: NonNullable<ContextualHintProps['side']>
   }
 }
 
+function samePlacement(a: CSSProperties | null, b: CSSProperties | null): boolean {
+  if (a === null || b === null) return a === b;
+  return a.top === b.top && a.left === b.left && a.transform === b.transform;
+}
+
 /**
  * A one-time tip beside one element. Clicking the element or the close button
  * stores "true" under the key and closes it for good.
@@ -50,7 +55,9 @@ export function ContextualHint({ storageKey, title, text, side = 'right', showOn
     const rect = el.getBoundingClientRect();
     // Hidden anchor (closed drawer, collapsed section): hide the tip too.
     const visible = rect.width > 0 && rect.height > 0 && el.checkVisibility?.({ checkVisibilityCSS: true }) !== false;
-    setStyle(visible ? placement(rect, side) : null);
+    const next = visible ? placement(rect, side) : null;
+    // The periodic check re-renders only when the tip actually has to move.
+    setStyle((prev) => (samePlacement(prev, next) ? prev : next));
   }, [side]);
 
   useLayoutEffect(() => {
