@@ -1,4 +1,4 @@
-import { useMemo, useRef, useState, type FormEvent, type KeyboardEvent } from 'react';
+import { useMemo, useState, type FormEvent, type KeyboardEvent } from 'react';
 import { Link, useLocation, useNavigate } from 'react-router';
 import {
   DndContext,
@@ -146,7 +146,6 @@ export function Sidebar() {
   const [newName, setNewName] = useState('');
   // The create hint is offered only when the sidebar first appears without playlists.
   const [offerCreateHint] = useState(() => playlists.length === 0);
-  const inputRef = useRef<HTMLInputElement>(null);
 
   const suggestions = useMemo(
     () => suggestPlaylistsForBusiness(businessType, likedPlaylists.liked, playlists, 3),
@@ -259,7 +258,7 @@ export function Sidebar() {
                     icon={p.icon}
                     active={isCurrent(String(p.id))}
                     onClick={() => {
-                      setCurrentPlaylist(asCurrent({ ...p }));
+                      setCurrentPlaylist(asCurrent(p));
                       closeSidebar();
                     }}
                   />
@@ -298,7 +297,6 @@ export function Sidebar() {
           {creating && (
             <form className="sidebar-create-form" onSubmit={submitCreate}>
               <input
-                ref={inputRef}
                 autoFocus
                 type="text"
                 className="sidebar-create-input"
@@ -342,7 +340,7 @@ export function Sidebar() {
                       playlist={p}
                       active={isCurrent(p.id)}
                       onOpen={() => {
-                        setCurrentPlaylist(asCurrent({ ...p }));
+                        setCurrentPlaylist(asCurrent(p));
                         closeSidebar();
                       }}
                     />
