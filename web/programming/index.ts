@@ -7,7 +7,6 @@ export {
   readScheduleRecord,
   removePlaylistFromRecord,
   removePlaylistFromSchedules,
-  setScheduleWriter,
   sortSets,
   type ScheduleRecord,
   type ScheduleSet,

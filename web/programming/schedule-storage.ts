@@ -1,6 +1,7 @@
 // The stored schedule record (key tunevara:schedule-v1): its loading rules and the
-// removal of a playlist from every grid. The schedule store builds on these; until
-// it registers itself (setScheduleWriter), removal edits the stored record directly.
+// removal of a playlist from every grid. Removal edits the stored record and
+// announces it with the schedule's change event, which a store of the record
+// re-reads on (persistence's `reloadOn`).
 import { readJson, writeJson } from '@/app/persistence';
 import { EVENT_SCHEDULE_CHANGED, KEY_SCHEDULE } from '@/app/storage-keys';
 
@@ -98,20 +99,8 @@ export function removePlaylistFromRecord(record: ScheduleRecord, playlistId: str
   return changed ? { ...record, sets } : record;
 }
 
-/** The live schedule store, once it exists, takes over the write. */
-type ScheduleWriter = (update: (record: ScheduleRecord) => ScheduleRecord) => void;
-let writer: ScheduleWriter | null = null;
-
-export function setScheduleWriter(next: ScheduleWriter | null): void {
-  writer = next;
-}
-
 /** Removes a deleted playlist from every schedule grid. */
 export function removePlaylistFromSchedules(playlistId: string): void {
-  if (writer) {
-    writer((record) => removePlaylistFromRecord(record, playlistId));
-    return;
-  }
   const current = readScheduleRecord();
   const next = removePlaylistFromRecord(current, playlistId);
   if (next === current) return; // nothing scheduled it: leave the stored record alone
