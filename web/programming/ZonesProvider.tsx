@@ -14,19 +14,20 @@ const ZonesContext = createContext<ZonesContextValue | null>(null);
 export function ZonesProvider({ children }: { children: ReactNode }) {
   const { user } = useAuth();
   const local = useLocalZones();
-  const query = trpc.zones.list.useQuery(undefined, { enabled: user !== null });
+  // The query result is a new object on every render: the memos depend on its fields.
+  const { data, isError, isLoading, refetch } = trpc.zones.list.useQuery(undefined, { enabled: user !== null });
   const serverZones = useMemo<ZoneRecord[]>(
-    () => (user && !query.isError && Array.isArray(query.data?.zones) ? (query.data.zones as unknown as ZoneRecord[]) : []),
-    [user, query.isError, query.data],
+    () => (user && !isError && Array.isArray(data?.zones) ? (data.zones as unknown as ZoneRecord[]) : []),
+    [user, isError, data],
   );
   const value = useMemo<ZonesContextValue>(() => {
     const ids = new Set(serverZones.map((z) => z.id));
     return {
       zones: [...serverZones, ...local.filter((z) => !ids.has(z.id))],
-      isLoading: user !== null && query.isLoading,
-      refetch: () => void query.refetch(),
+      isLoading: user !== null && isLoading,
+      refetch: () => void refetch(),
     };
-  }, [serverZones, local, user, query]);
+  }, [serverZones, local, user, isLoading, refetch]);
   return <ZonesContext.Provider value={value}>{children}</ZonesContext.Provider>;
 }
 
