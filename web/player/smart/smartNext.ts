@@ -1,6 +1,8 @@
 // On-device choice of what plays next: harmonic (Camelot), tempo and energy
 // closeness, business/daypart context, recency of plays and artist variety.
 // Pure apart from the clock and the random source, both injectable for tests.
+// (a relative path: the development service loads this file outside the front end's aliases)
+import type { BusinessType } from '../../catalog/types';
 
 /** The fields of a catalog track that selection reads. */
 export interface SmartTrack {
@@ -20,15 +22,6 @@ export interface HistoryEntry {
 }
 
 export type Daypart = 'morning' | 'lunch' | 'afternoon' | 'evening' | 'night';
-export type BusinessType =
-  | 'restaurant'
-  | 'bar'
-  | 'salon'
-  | 'boutique'
-  | 'spa'
-  | 'gym'
-  | 'hotel'
-  | 'office';
 
 export const HISTORY_HALF_LIFE_MS = 7_200_000;
 export const EXPLORATION_PROBABILITY = 0.1;
