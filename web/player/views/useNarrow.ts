@@ -18,18 +18,6 @@ export function useNarrow(): boolean {
   return useSyncExternalStore(subscribe, () => mql()?.matches ?? false, () => false);
 }
 
-export function usePrefersReducedMotion(): boolean {
-  return useSyncExternalStore(
-    (cb) => {
-      const m = typeof window !== 'undefined' && window.matchMedia ? window.matchMedia('(prefers-reduced-motion: reduce)') : null;
-      m?.addEventListener('change', cb);
-      return () => m?.removeEventListener('change', cb);
-    },
-    () => (typeof window !== 'undefined' && window.matchMedia ? window.matchMedia('(prefers-reduced-motion: reduce)').matches : false),
-    () => false,
-  );
-}
-
 /** A light haptic pulse where the platform offers vibration. */
 export function pulse(pattern: number | number[]): void {
   try {
