@@ -17,7 +17,7 @@ import {
   type ChipChange,
   type SearchFilters,
 } from './filters';
-import { computeInlineResults, createPlaylistIndex } from './inlineSearch';
+import { createInlineIndex } from './inlineSearch';
 import { addRecentSearch, removeRecentSearch, useRecentSearches } from './recentSearches';
 import { useVoiceSearch } from './useVoiceSearch';
 import { VOICE_LANG } from './voiceText';
@@ -29,7 +29,7 @@ export interface InlineSearchBarProps {
   onSelectGenre: (genre: string) => void;
 }
 
-let playlistIndex: ReturnType<typeof createPlaylistIndex<CatalogPlaylist>> | null = null;
+let inlineIndex: ReturnType<typeof createInlineIndex<Track, CatalogPlaylist>> | null = null;
 const GENRE_CHIPS = genreChipValues(catalogTracks);
 
 export function InlineSearchBar({ onSelectTrack, onSelectPlaylist, onSelectGenre }: InlineSearchBarProps) {
@@ -50,8 +50,8 @@ export function InlineSearchBar({ onSelectTrack, onSelectPlaylist, onSelectGenre
 
   const deferredText = useDeferredValue(text);
   const results = useMemo(() => {
-    playlistIndex ??= createPlaylistIndex(catalogPlaylists);
-    return computeInlineResults(deferredText, filters, catalogTracks, playlistIndex);
+    inlineIndex ??= createInlineIndex(catalogTracks, catalogPlaylists);
+    return inlineIndex.search(deferredText, filters);
   }, [deferredText, filters]);
 
   const filtering = isFilterActive(filters);

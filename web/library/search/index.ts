@@ -3,7 +3,7 @@
 export { SearchModal, type SearchModalProps } from './SearchModal';
 export { InlineSearchBar, type InlineSearchBarProps } from './InlineSearchBar';
 export { createGlobalIndex, explorerPathForGenre, type GlobalGroups } from './globalSearch';
-export { computeInlineResults, createPlaylistIndex } from './inlineSearch';
+export { createInlineIndex } from './inlineSearch';
 export * from './filters';
 export * from './recentSearches';
 export { cleanVoiceText, voiceErrorMessage, VOICE_FILLER_WORDS, VOICE_LANG } from './voiceText';

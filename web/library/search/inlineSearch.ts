@@ -1,7 +1,7 @@
 // Results of the home screen's search bar, from the (deferred) text and the chips.
 import Fuse from 'fuse.js';
 import { MIN_QUERY_LENGTH, PLAYLIST_SEARCH_OPTIONS, TRACK_SEARCH_OPTIONS } from './searchOptions';
-import { filterTracks, isFilterActive, type FilterableTrack, type SearchFilters } from './filters';
+import { filterTracks, isFilterActive, trackPassesFilters, type FilterableTrack, type SearchFilters } from './filters';
 
 export interface InlineResults<T, P> {
   tracks: T[];
@@ -14,39 +14,40 @@ export interface SearchablePlaylist {
   description?: string;
 }
 
-/** Builds the playlist index once per playlist list. */
-export function createPlaylistIndex<P extends SearchablePlaylist>(playlists: readonly P[]): Fuse<P> {
-  return new Fuse(playlists, PLAYLIST_SEARCH_OPTIONS as ConstructorParameters<typeof Fuse<P>>[1]);
+export interface InlineIndex<T, P> {
+  search: (text: string, filters: SearchFilters) => InlineResults<T, P>;
 }
 
-export function computeInlineResults<T extends FilterableTrack, P extends SearchablePlaylist>(
-  text: string,
-  filters: SearchFilters,
+/**
+ * Builds the track and playlist indexes and the genre list once per catalog; each
+ * search then only runs the queries. A track's score does not depend on the other
+ * documents, so the chips filter the tracks found over the whole catalog.
+ */
+export function createInlineIndex<T extends FilterableTrack, P extends SearchablePlaylist>(
   tracks: readonly T[],
-  playlistIndex: Fuse<P>,
-): InlineResults<T, P> {
-  const query = text.trim();
-  if (!query && !isFilterActive(filters)) return { tracks: [], playlists: [], genres: [] };
+  playlists: readonly P[],
+): InlineIndex<T, P> {
+  const trackIndex = new Fuse(tracks, TRACK_SEARCH_OPTIONS as ConstructorParameters<typeof Fuse<T>>[1]);
+  const playlistIndex = new Fuse(playlists, PLAYLIST_SEARCH_OPTIONS as ConstructorParameters<typeof Fuse<P>>[1]);
+  const genres = [...new Set(tracks.map((t) => t.genre))].sort();
 
-  const kept = filterTracks(tracks, filters);
-  const searchable = query.length >= MIN_QUERY_LENGTH;
-  let foundTracks: T[];
-  if (query) {
-    const index = new Fuse(kept, TRACK_SEARCH_OPTIONS as ConstructorParameters<typeof Fuse<T>>[1]);
-    foundTracks = searchable ? index.search(query, { limit: 5 }).map((r) => r.item) : [];
-  } else {
-    foundTracks = kept.slice(0, 5);
-  }
+  return {
+    search(text, filters) {
+      const query = text.trim();
+      if (!query && !isFilterActive(filters)) return { tracks: [], playlists: [], genres: [] };
+      if (!query) return { tracks: filterTracks(tracks, filters).slice(0, 5), playlists: [], genres: [] };
+      if (query.length < MIN_QUERY_LENGTH) return { tracks: [], playlists: [], genres: [] };
 
-  const foundPlaylists = searchable ? playlistIndex.search(query, { limit: 3 }).map((r) => r.item) : [];
-
-  const lower = query.toLowerCase();
-  const genres = searchable
-    ? [...new Set(tracks.map((t) => t.genre))]
-        .sort()
-        .filter((g) => g.toLowerCase().includes(lower))
-        .slice(0, 3)
-    : [];
-
-  return { tracks: foundTracks, playlists: foundPlaylists, genres };
+      const lower = query.toLowerCase();
+      return {
+        tracks: trackIndex
+          .search(query)
+          .map((r) => r.item)
+          .filter((t) => trackPassesFilters(t, filters))
+          .slice(0, 5),
+        playlists: playlistIndex.search(query, { limit: 3 }).map((r) => r.item),
+        genres: genres.filter((g) => g.toLowerCase().includes(lower)).slice(0, 3),
+      };
+    },
+  };
 }

@@ -1,12 +1,11 @@
 import { describe, expect, it } from 'vitest';
 import { catalogPlaylists, catalogTracks, genreList } from '@/catalog';
 import { EMPTY_FILTERS } from './filters';
-import { computeInlineResults, createPlaylistIndex } from './inlineSearch';
+import { createInlineIndex } from './inlineSearch';
 import { createGlobalIndex, explorerPathForGenre } from './globalSearch';
 
-const playlistIndex = createPlaylistIndex(catalogPlaylists);
-const inline = (text: string, filters = EMPTY_FILTERS) =>
-  computeInlineResults(text, filters, catalogTracks, playlistIndex);
+const inlineIndex = createInlineIndex(catalogTracks, catalogPlaylists);
+const inline = (text: string, filters = EMPTY_FILTERS) => inlineIndex.search(text, filters);
 const global = createGlobalIndex(catalogTracks, catalogPlaylists, genreList);
 
 describe('inline search bar results', () => {
