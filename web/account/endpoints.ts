@@ -7,16 +7,6 @@ import { ENDPOINTS } from './procedures';
 
 const JSON_TYPE = 'application/json';
 
-export const PATHS = {
-  checkEmail: ENDPOINTS.checkEmail.path,
-  login: ENDPOINTS.login.path,
-  forgotPassword: ENDPOINTS.forgotPassword.path,
-  markPasswordSet: ENDPOINTS.markPasswordSet.path,
-  certificate: ENDPOINTS.certificate.path,
-  savChat: ENDPOINTS.widgetChat.path,
-  tracking: ENDPOINTS.trackingBatch.path,
-} as const;
-
 export function apiUrl(path: string): string {
   return `${getConfig().apiBase}${path}`;
 }
@@ -61,7 +51,7 @@ async function postAccount(path: string, payload: unknown, withSeed: boolean): P
 
 /** POST /api/auth/check-email (rejects on a transport failure). */
 export function postCheckEmail(email: string, turnstileToken: string): Promise<AccountAnswer> {
-  return postAccount(PATHS.checkEmail, { email, turnstileToken }, true);
+  return postAccount(ENDPOINTS.checkEmail.path, { email, turnstileToken }, true);
 }
 
 /** POST /api/auth/login; `fingerprintHints` is absent when not given. */
@@ -71,17 +61,17 @@ export function postLogin(
   turnstileToken: string,
   fingerprintHints?: Record<string, unknown>,
 ): Promise<AccountAnswer> {
-  return postAccount(PATHS.login, { email, password, turnstileToken, fingerprintHints }, true);
+  return postAccount(ENDPOINTS.login.path, { email, password, turnstileToken, fingerprintHints }, true);
 }
 
 /** POST /api/auth/forgot-password. */
 export function postForgotPassword(email: string, turnstileToken: string): Promise<AccountAnswer> {
-  return postAccount(PATHS.forgotPassword, { email, turnstileToken }, false);
+  return postAccount(ENDPOINTS.forgotPassword.path, { email, turnstileToken }, false);
 }
 
 /** POST /api/auth/mark-password-set with the access token and no body. */
 export async function postMarkPasswordSet(accessToken: string): Promise<Response> {
-  return fetch(apiUrl(PATHS.markPasswordSet), {
+  return fetch(apiUrl(ENDPOINTS.markPasswordSet.path), {
     method: 'POST',
     headers: { 'Content-Type': JSON_TYPE, ...bearer(accessToken) },
   });
@@ -89,7 +79,7 @@ export async function postMarkPasswordSet(accessToken: string): Promise<Response
 
 /** GET /api/certificate/download (the PDF bytes on success). */
 export function fetchCertificate(accessToken: string | null | undefined): Promise<Response> {
-  return fetch(apiUrl(PATHS.certificate), { method: 'GET', headers: bearer(accessToken) });
+  return fetch(apiUrl(ENDPOINTS.certificate.path), { method: 'GET', headers: bearer(accessToken) });
 }
 
 /** The support widget's chat request (support-chat origin, guest token when signed out). */
@@ -99,7 +89,7 @@ export function postWidgetChat(
   accessToken: string | null | undefined,
   signal?: AbortSignal,
 ): Promise<Response> {
-  return fetch(`${getConfig().supportOrigin}${PATHS.savChat}`, {
+  return fetch(`${getConfig().supportOrigin}${ENDPOINTS.widgetChat.path}`, {
     method: 'POST',
     headers: { 'Content-Type': JSON_TYPE, ...bearer(accessToken || 'anon-bearer') },
     body: JSON.stringify({ message, sessionId }),
@@ -114,7 +104,7 @@ export function postPageChat(
   storedToken: string | null | undefined,
   signal?: AbortSignal,
 ): Promise<Response> {
-  return fetch(serviceUrl(PATHS.savChat), {
+  return fetch(serviceUrl(ENDPOINTS.pageChat.path), {
     method: 'POST',
     headers: { 'Content-Type': JSON_TYPE, ...bearer(storedToken) },
     body: JSON.stringify({ message, sessionId }),
@@ -124,7 +114,7 @@ export function postPageChat(
 
 /** The single-event tracking form (start-with-the-system setting changes). */
 export function postTrackingEvent(eventType: string, payload: unknown): Promise<Response> {
-  return fetch(serviceUrl(PATHS.tracking), {
+  return fetch(serviceUrl(ENDPOINTS.trackingEvent.path), {
     method: 'POST',
     headers: { 'Content-Type': JSON_TYPE },
     body: JSON.stringify({ event_type: eventType, payload }),
