@@ -1172,14 +1172,12 @@ void styleIndiePop(Song& s) {
       }
     }
     if (sec.type != Sec::Intro) {
-      int r = Song::place(s.rootPc(c), 40);
       for (int k = 0; k < 8; ++k) {
         double beat = b0 + k * 0.5;
         if (beat >= s.endBeat) break;
         const Chord& ck = s.chordAt(beat);
         int rr = Song::place(s.rootPc(ck), 40);
         int m = (k == 7 && sec.type == Sec::B) ? rr + 7 : (k == 6 && s.rng.chance(0.3) ? rr + 12 : rr);
-        (void)r;
         renderSynthBass(s.out("bass"), Note{s.time(beat), 0.42 * s.spb, double(m), k % 2 ? 0.6 : 0.8, 0}, bp);
       }
     }
@@ -1410,7 +1408,6 @@ void styleDeepHouse(Song& s) {
         double pos = i * 0.25;
         if (b0 + pos >= s.endBeat) break;
         int m = pat[i] == 'o' ? r + 12 : r;
-        if (i == 10 && bar % 2 == 0) m = r + 7;
         renderSynthBass(s.out("bass"), Note{s.time(b0 + pos), 0.55 * s.spb, double(m), 0.8, 0}, bp);
       }
     }
@@ -1578,14 +1575,12 @@ void styleDreamPop(Song& s) {
     }
     bool drums = Song::is(sec.type, {Sec::A, Sec::B}) || (sec.type == Sec::Break && sec.index % 2 == 1 && rel >= 8);
     if (sec.type != Sec::Intro || rel >= 4) {
-      int r = Song::place(s.rootPc(c), 33);
       bool drive = sec.type == Sec::B;
       for (int k = 0; k < 8; ++k) {
         double beat = b0 + k * 0.5;
         if (beat >= s.endBeat) break;
         if (!drive && k % 2) continue;
         int rr = Song::place(s.rootPc(s.chordAt(beat)), 33);
-        (void)r;
         renderSynthBass(s.out("bass"), Note{s.time(beat), (drive ? 0.45 : 0.9) * s.spb, double(rr), k % 2 ? 0.6 : 0.8, 0}, bp);
       }
     }
