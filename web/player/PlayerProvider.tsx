@@ -12,7 +12,7 @@ import { Player } from './controller/Player';
 import { resetController, useControllerStore } from './controller/controllerStore';
 import { queueAddEnd, queueAddFront, queuePop, queueRemoveId } from './controller/rules';
 import { logPlay, usePlayHistory, type PlayHistoryEntry } from './store/playHistory';
-import { resetPlayerStore as resetStore, usePlayerStore } from './store/playerStore';
+import { resetPlayerStore as resetStore, setTrackIndex, usePlayerStore } from './store/playerStore';
 import { PlayerShortcuts } from './views/PlayerShortcuts';
 import { TrackAnnouncer } from './views/TrackAnnouncer';
 import { PlayerOverlays } from './views/PlayerOverlays';
@@ -79,10 +79,7 @@ function useActions(): PlayerActionsValue {
     return {
       playTrack,
       setIsPlaying: (p) => usePlayerStore.getState().setIsPlaying(p),
-      setTrackIndex: (i) => {
-        const { playlist } = usePlayerStore.getState();
-        usePlayerStore.setState(playlist[i] ? { currentTrackIndex: i, currentTrack: playlist[i] } : { currentTrackIndex: i });
-      },
+      setTrackIndex,
       setPlaylist: (list) => usePlayerStore.getState().setPlaylist(list),
       seek: (t) => {
         if (!Number.isFinite(t)) return;

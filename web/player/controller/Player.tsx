@@ -26,7 +26,7 @@ import { assignDeckSource, deckHolds, prefetchTrack, playsFromBlobs } from '../a
 import { useAudioCrossfade } from '../audio/useAudioCrossfade';
 import { currentDaypart } from '../smart/smartNext';
 import { historyStore, logPlay } from '../store/playHistory';
-import { usePlayerStore } from '../store/playerStore';
+import { setTrackIndex, usePlayerStore } from '../store/playerStore';
 import { resetController, useControllerStore } from './controllerStore';
 import {
   advance,
@@ -300,11 +300,6 @@ export const Player = memo(function Player({ onTimeUpdate, onAudioRef }: PlayerP
     };
   }, []);
 
-  const setTrackIndex = useCallback((i: number) => {
-    const { playlist: list } = usePlayerStore.getState();
-    usePlayerStore.setState(list[i] ? { currentTrackIndex: i, currentTrack: list[i] } : { currentTrackIndex: i });
-  }, []);
-
   const playNext = useCallback(
     (reason: 'manual' | 'end', finishedDeck?: HTMLMediaElement | null) => {
       const s = ruleState();
@@ -377,7 +372,7 @@ export const Player = memo(function Player({ onTimeUpdate, onAudioRef }: PlayerP
       if (track) playbackEvent(track, el ? el.currentTime : 0, 'manual_prev');
       setTrackIndex(index - 1);
     }
-  }, [activeEl, playbackEvent, seekTo, setTrackIndex]);
+  }, [activeEl, playbackEvent, seekTo]);
 
   const handleEnded = useCallback(
     (el: HTMLMediaElement) => {

@@ -127,6 +127,12 @@ usePlayerStore.subscribe((s, prev) => {
   if (s.isPlaying !== prev.isPlaying && s.wasPlaying !== s.isPlaying) usePlayerStore.setState({ wasPlaying: s.isPlaying });
 });
 
+/** Moves to index i of the list; the entry there, if any, becomes the current track. */
+export function setTrackIndex(i: number): void {
+  const { playlist } = usePlayerStore.getState();
+  usePlayerStore.setState(playlist[i] ? { currentTrackIndex: i, currentTrack: playlist[i] } : { currentTrackIndex: i });
+}
+
 /** Sign-out: both fields and key go. */
 export function resetPlayerStore(): void {
   usePlayerStore.getState().resetPlayerStore();
