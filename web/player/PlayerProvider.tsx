@@ -12,19 +12,13 @@ import { Player } from './controller/Player';
 import { resetController, useControllerStore } from './controller/controllerStore';
 import { queueAddEnd, queueAddFront, queuePop, queueRemoveId } from './controller/rules';
 import { logPlay, usePlayHistory, type PlayHistoryEntry } from './store/playHistory';
-import { resetPlayerStore as resetStore, setTrackIndex, usePlayerStore } from './store/playerStore';
+import { resetPlayerStore as resetStore, setTrackIndex, usePlayerStore, type PlayerFields } from './store/playerStore';
 import { PlayerShortcuts } from './views/PlayerShortcuts';
 import { TrackAnnouncer } from './views/TrackAnnouncer';
 import { PlayerOverlays } from './views/PlayerOverlays';
 
-export interface PlayerStateValue {
-  currentTrack: Track | null;
-  isPlaying: boolean;
-  playlist: Track[];
-  currentTrackIndex: number;
-  currentTime: number;
-  duration: number;
-  volume: number;
+/** The store's fields (but the login-resume flag), the queue, the history and the likes. */
+export interface PlayerStateValue extends Omit<PlayerFields, 'wasPlaying'> {
   queue: Track[];
   history: PlayHistoryEntry[];
   recentlyPlayed: Track[];
