@@ -476,7 +476,7 @@ export const Player = memo(function Player({ onTimeUpdate, onAudioRef }: PlayerP
       lastPeekRef.current = next && s.currentTrack ? { from: s.currentTrack.id, track: next } : null;
       return next ? next.file : null;
     });
-  });
+  }, [engine, ruleState]);
 
   // 5. The watch timer runs exactly while playing with a current track.
   useEffect(() => {
