@@ -5,8 +5,9 @@ import { useNavigate } from 'react-router';
 import { ArrowLeft, Play, Search, X } from 'lucide-react';
 import { PlaylistCover, catalogPlaylists, catalogTracks, gradientForName } from '@/catalog';
 import { useUserPlaylists } from '@/library';
+import { useSelectPlaylist } from '@/app/routes';
 import type { ScreenActions } from '../screen-props';
-import { playList, toSelectable, usePlayTrack, useSelectPlaylist, type PlayTrack } from '../home/actions';
+import { playList, toSelectable, usePlayTrack, type PlayTrack } from '../home/actions';
 import { tracksOfPlaylist } from '../home/homeRules';
 import { useNarrowScreen } from '../home/useNarrowScreen';
 import {

@@ -10,6 +10,7 @@ import { useProcedureMutation, useProcedureQuery, type ShelfPlaylist } from '@/a
 import { buildSmartList, currentDaypart, usePlayHistory, usePlayerState } from '@/player';
 import { InlineSearchBar } from '@/library/search/InlineSearchBar';
 import { explorerPathForGenre } from '@/library/search/globalSearch';
+import { useSelectPlaylist } from '@/app/routes';
 import type { ScreenActions } from '../screen-props';
 import {
   BUSINESS_CARDS,
@@ -21,7 +22,7 @@ import {
   rowPlayList,
   tracksOfPlaylist,
 } from './homeRules';
-import { playList, toSelectable, usePlayTrack, useSelectPlaylist, type PlayTrack } from './actions';
+import { playList, toSelectable, usePlayTrack, type PlayTrack } from './actions';
 import { useNarrowScreen } from './useNarrowScreen';
 import './HomeView.css';
 
