@@ -3,6 +3,7 @@
 // build and send the requests (and, for the account endpoints, read the answer).
 import { getConfig, serviceSocketOrigin } from './config';
 import { getDeviceSeed } from './device';
+import { GUEST_TOKEN } from './mode';
 import { ENDPOINTS } from './procedures';
 
 const JSON_TYPE = 'application/json';
@@ -91,7 +92,7 @@ export function postWidgetChat(
 ): Promise<Response> {
   return fetch(`${getConfig().supportOrigin}${ENDPOINTS.widgetChat.path}`, {
     method: 'POST',
-    headers: { 'Content-Type': JSON_TYPE, ...bearer(accessToken || 'anon-bearer') },
+    headers: { 'Content-Type': JSON_TYPE, ...bearer(accessToken || GUEST_TOKEN) },
     body: JSON.stringify({ message, sessionId }),
     signal,
   });
