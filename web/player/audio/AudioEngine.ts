@@ -182,13 +182,9 @@ export class AudioEngine {
     if (!url) return;
     this._cancelScheduler();
     this._crossfading = false;
-    const outId = this._activeIdx;
-    const inId = other(outId);
-    const out = this._decks[outId];
-    const inc = this._decks[inId];
-    if (!out.el || !inc.el) return;
-    const outEl = out.el;
-    const inEl = inc.el;
+    const pair = this._switchPair();
+    if (!pair) return;
+    const { outId, inId, out, inc, outEl, inEl } = pair;
     const gen = ++this._deckGen[inId];
     // The outgoing deck dips first; it is paused once the dip has been rendered.
     const settle = this._hasGraph() && !outEl.paused ? this._dip(outId) : 0;
@@ -319,6 +315,16 @@ export class AudioEngine {
     return this._decks[this._activeIdx];
   }
 
+  /** The active deck (out) and the other one (in), or null when either has no element. */
+  private _switchPair() {
+    const outId = this._activeIdx;
+    const inId = other(outId);
+    const out = this._decks[outId];
+    const inc = this._decks[inId];
+    if (!out.el || !inc.el) return null;
+    return { outId, inId, out, inc, outEl: out.el, inEl: inc.el };
+  }
+
   private _hasGraph(): boolean {
     return !!this._ctx && !this._isIOS;
   }
@@ -409,25 +415,23 @@ export class AudioEngine {
   }
 
   private async _hardSwitch(url: string, notifyComplete: boolean): Promise<void> {
-    const outId = this._activeIdx;
-    const inId = other(outId);
-    const out = this._decks[outId];
-    const inc = this._decks[inId];
-    if (!out.el || !inc.el) {
+    const pair = this._switchPair();
+    if (!pair) {
       this._crossfading = false;
       return;
     }
-    out.el.pause();
+    const { inId, outEl, inEl } = pair;
+    outEl.pause();
     const gen = ++this._deckGen[inId];
     this._activeIdx = inId;
     try {
-      if (!(await this._sources.assign(inc.el, url))) return;
+      if (!(await this._sources.assign(inEl, url))) return;
     } catch {
       /* the controller reports start failures */
     }
     if (gen !== this._deckGen[inId] || this._destroyed) return;
-    inc.el.currentTime = 0;
-    safePlay(inc.el).catch(ignore);
+    inEl.currentTime = 0;
+    safePlay(inEl).catch(ignore);
     this._crossfading = false;
     this._isPlaying = true;
     this._notify();
@@ -435,22 +439,18 @@ export class AudioEngine {
   }
 
   private async _executeCrossfade(url: string): Promise<void> {
-    const outId = this._activeIdx;
-    const inId = other(outId);
-    const out = this._decks[outId];
-    const inc = this._decks[inId];
-    if (!out.el || !inc.el) {
-      this._crossfading = false;
-      return;
-    }
     if (!this._hasGraph()) {
       await this._hardSwitch(url, true);
       return;
     }
+    const pair = this._switchPair();
+    if (!pair) {
+      this._crossfading = false;
+      return;
+    }
+    const { outId, inId, out, inc, outEl, inEl } = pair;
     const ctx = this._ctx!;
     this._resumeContext();
-    const inEl = inc.el;
-    const outEl = out.el;
     const gen = ++this._deckGen[inId];
     const fail = (e: unknown) => {
       if (gen !== this._deckGen[inId] || this._destroyed) return;
