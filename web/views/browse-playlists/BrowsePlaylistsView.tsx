@@ -5,9 +5,8 @@ import { useNavigate } from 'react-router';
 import { ArrowLeft, Play, Search, X } from 'lucide-react';
 import { PlaylistCover, catalogPlaylists, catalogTracks, gradientForName } from '@/catalog';
 import { useUserPlaylists } from '@/library';
-import { useSelectPlaylist } from '@/app/routes';
 import type { ScreenActions } from '../screen-props';
-import { playList, toSelectable, usePlayTrack, type PlayTrack } from '../home/actions';
+import { playList, useScreenActions } from '../home/actions';
 import { tracksOfPlaylist } from '../home/homeRules';
 import { useNarrowScreen } from '../home/useNarrowScreen';
 import {
@@ -30,11 +29,7 @@ const FLUID = { width: '100%', height: 'auto', aspectRatio: '1 / 1' } as const;
 const GROUP_VALUES = CHIP_GROUPS.map((g) => ({ ...g, values: chipValues(catalogPlaylists, g.group) }));
 
 export default function BrowsePlaylistsView(props: ScreenActions) {
-  const fallbackSelect = useSelectPlaylist();
-  const fallbackPlay = usePlayTrack();
-  const select = props.onSelectPlaylist ?? fallbackSelect;
-  const selectPlaylist = (playlist: { id: string; name: string }) => select(toSelectable(playlist));
-  const play: PlayTrack = props.onPlayTrack ?? fallbackPlay;
+  const { selectPlaylist, play } = useScreenActions(props);
   const navigate = useNavigate();
   const narrow = useNarrowScreen();
   const { playlists: userPlaylists } = useUserPlaylists();

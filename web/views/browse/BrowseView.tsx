@@ -3,7 +3,7 @@ import { useDeferredValue, useMemo, useState } from 'react';
 import { Search } from 'lucide-react';
 import { PlaylistCover, catalogTracks, genreList } from '@/catalog';
 import type { ScreenActions } from '../screen-props';
-import { usePlayTrack, type PlayTrack } from '../home/actions';
+import { useScreenActions } from '../home/actions';
 import { useNarrowScreen } from '../home/useNarrowScreen';
 import { browseFilter } from './trackFilter';
 import '../browse-playlists/BrowsePlaylistsView.css';
@@ -13,8 +13,7 @@ import './BrowseView.css';
 const FLUID = { width: '100%', height: 'auto', aspectRatio: '1 / 1' } as const;
 
 export default function BrowseView(props: ScreenActions) {
-  const fallbackPlay = usePlayTrack();
-  const play: PlayTrack = props.onPlayTrack ?? fallbackPlay;
+  const { play } = useScreenActions(props);
   const narrow = useNarrowScreen();
   const [genre, setGenre] = useState('all');
   const [text, setText] = useState('');

@@ -10,7 +10,6 @@ import { useProcedureMutation, useProcedureQuery, type ShelfPlaylist } from '@/a
 import { buildSmartList, currentDaypart, usePlayHistory, usePlayerState } from '@/player';
 import { InlineSearchBar } from '@/library/search/InlineSearchBar';
 import { explorerPathForGenre } from '@/library/search/globalSearch';
-import { useSelectPlaylist } from '@/app/routes';
 import type { ScreenActions } from '../screen-props';
 import {
   BUSINESS_CARDS,
@@ -22,7 +21,7 @@ import {
   rowPlayList,
   tracksOfPlaylist,
 } from './homeRules';
-import { playList, toSelectable, usePlayTrack, type PlayTrack } from './actions';
+import { playList, useScreenActions } from './actions';
 import { useNarrowScreen } from './useNarrowScreen';
 import './HomeView.css';
 
@@ -39,11 +38,7 @@ function useMinuteClock(): Date {
 }
 
 export default function HomeView(props: ScreenActions) {
-  const fallbackSelect = useSelectPlaylist();
-  const fallbackPlay = usePlayTrack();
-  const select = props.onSelectPlaylist ?? fallbackSelect;
-  const selectPlaylist = (playlist: { id: string; name: string }) => select(toSelectable(playlist));
-  const play: PlayTrack = props.onPlayTrack ?? fallbackPlay;
+  const { selectPlaylist, play } = useScreenActions(props);
   const navigate = useNavigate();
   const narrow = useNarrowScreen();
   const now = useMinuteClock();

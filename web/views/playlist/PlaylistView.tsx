@@ -8,15 +8,14 @@ import { useUserPlaylists } from '@/library';
 import { usePlayerState } from '@/player';
 import { capture } from '@/telemetry';
 import type { ScreenActions, SelectablePlaylist } from '../screen-props';
-import { usePlayTrack, type PlayTrack } from '../home/actions';
+import { useScreenActions } from '../home/actions';
 import { useNarrowScreen } from '../home/useNarrowScreen';
 import { formatDuration, playlistSummary, playlistTracks, resolveShownPlaylist, type ShownPlaylist } from './playlistTracks';
 import './PlaylistView.css';
 
 export default function PlaylistView(props: ScreenActions & { playlist?: SelectablePlaylist | null }) {
   const { id } = useParams();
-  const fallbackPlay = usePlayTrack();
-  const play: PlayTrack = props.onPlayTrack ?? fallbackPlay;
+  const { play } = useScreenActions(props);
   const narrow = useNarrowScreen();
   const { playlists: userPlaylists } = useUserPlaylists();
   const { currentTrack, isPlaying } = usePlayerState();
