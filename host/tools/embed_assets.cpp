@@ -1,5 +1,6 @@
-// Build-time generator: compresses every file of the front end's distribution
-// folder with brotli and writes a lookup table (absolute path -> compressed
+// Build-time generator: compresses the files of the front end's distribution
+// folder with brotli (already-compressed media is stored as it is: brotli
+// gains nothing on it) and writes a lookup table (absolute path -> stored
 // bytes) as C++ plus one binary blob pulled in with .incbin, so that a large
 // front end (audio included) compiles in a blink. It also hashes the inline
 // <script> and <style> blocks of the HTML pages for the content security policy.
@@ -26,13 +27,23 @@ std::string read_file(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
 bool is_text_like(const fs::path& p) {
   static const std::set<std::string> kText = {".html", ".htm", ".js",  ".mjs",         ".css",  ".json", ".svg",
                                               ".txt",  ".map", ".xml", ".webmanifest", ".wasm", ""};
-  std::string ext = p.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return kText.count(ext) != 0 || p.filename().string().front() == '_';
+  return kText.count(lower(p.extension().string())) != 0 || p.filename().string().front() == '_';
+}
+
+// Formats that carry their own compression: brotli would save a fraction of a
+// percent of them for build time.
+bool is_compressed_media(const fs::path& p) {
+  static const std::set<std::string> kCompressed = {".mp3", ".ogg", ".m4a",  ".mp4",  ".webm", ".jpg",  ".jpeg",
+                                                    ".png", ".gif", ".webp", ".avif", ".woff", ".woff2"};
+  return kCompressed.count(lower(p.extension().string())) != 0;
 }
 
 std::string compress(const std::string& data, int quality) {
@@ -54,11 +65,6 @@ std::string sha256_source(const std::string& content) {
   char b64[sodium_base64_ENCODED_LEN(crypto_hash_sha256_BYTES, sodium_base64_VARIANT_ORIGINAL)];
   sodium_bin2base64(b64, sizeof b64, digest, sizeof digest, sodium_base64_VARIANT_ORIGINAL);
   return std::string("'sha256-") + b64 + "'";
-}
-
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
 }
 
 // Collects the bodies of inline <tag> blocks (scripts without src=).
@@ -129,6 +135,7 @@ int main(int argc, char** argv) {
     size_t offset;
     size_t size;
     size_t original;
+    bool brotli;
   };
   std::vector<Row> rows;
   std::set<std::string> script_hashes, style_hashes;
@@ -137,9 +144,10 @@ int main(int argc, char** argv) {
   for (const auto& file : files) {
     const std::string data = read_file(file);
     const std::string key = "/" + fs::relative(file, dist).generic_string();
-    const std::string packed = compress(data, is_text_like(file) ? 11 : 5);
+    const bool brotli = !is_compressed_media(file);
+    const std::string packed = brotli ? compress(data, is_text_like(file) ? 11 : 5) : data;
     blob.write(packed.data(), static_cast<std::streamsize>(packed.size()));
-    rows.push_back({key, offset, packed.size(), data.size()});
+    rows.push_back({key, offset, packed.size(), data.size(), brotli});
     offset += packed.size();
     const std::string ext = lower(file.extension().string());
     if (ext == ".html" || ext == ".htm") {
@@ -158,9 +166,9 @@ int main(int argc, char** argv) {
       << "namespace {\nconst tv::EmbeddedAsset kFiles[] = {\n";
   for (const auto& r : rows) {
     cpp << "  {" << cpp_string(r.key) << ", tv_embedded_blob + " << r.offset << ", " << r.size << ", " << r.original
-        << "},\n";
+        << ", " << (r.brotli ? "true" : "false") << "},\n";
   }
-  if (rows.empty()) cpp << "  {\"\", tv_embedded_blob, 0, 0},\n";
+  if (rows.empty()) cpp << "  {\"\", tv_embedded_blob, 0, 0, false},\n";
   cpp << "};\nconst std::string_view kScriptHashes[] = {";
   for (const auto& h : script_hashes) cpp << cpp_string(h) << ", ";
   cpp << "\"\"};\nconst std::string_view kStyleHashes[] = {";
@@ -172,6 +180,6 @@ int main(int argc, char** argv) {
       << "),\n"
       << "                               std::span<const std::string_view>(kStyleHashes, " << style_hashes.size()
       << ")};\n  return table;\n}\n";
-  std::cout << "tv_embed: " << rows.size() << " files, " << offset << " compressed bytes\n";
+  std::cout << "tv_embed: " << rows.size() << " files, " << offset << " stored bytes\n";
   return 0;
 }

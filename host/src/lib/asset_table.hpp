@@ -1,6 +1,7 @@
 #pragma once
-// The front end compiled into the executable: each file brotli-compressed,
-// keyed by its absolute path ("/index.html", "/audio/urban.mp3" ...).
+// The front end compiled into the executable, keyed by its absolute path
+// ("/index.html", "/audio/urban.mp3" ...): brotli-compressed, except files
+// that are already compressed (audio, images, fonts), stored as they are.
 #include <cstddef>
 #include <span>
 #include <string_view>
@@ -10,8 +11,9 @@ namespace tv {
 struct EmbeddedAsset {
   std::string_view path;
   const unsigned char* data;
-  std::size_t size;           // compressed bytes
+  std::size_t size;           // stored bytes
   std::size_t original_size;  // bytes once decompressed
+  bool brotli;                // false: `data` holds the file itself
 };
 
 struct AssetTable {

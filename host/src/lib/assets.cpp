@@ -58,7 +58,8 @@ std::optional<ServedAsset> AssetServer::serve(const std::string& request_path) c
   const auto key = resolve(request_path);
   if (!key) return std::nullopt;
   const auto* asset = find(*key);
-  auto body = brotli_decompress(asset->data, asset->size, asset->original_size);
+  auto body = asset->brotli ? brotli_decompress(asset->data, asset->size, asset->original_size)
+                            : std::string(reinterpret_cast<const char*>(asset->data), asset->size);
   if (!body) return std::nullopt;
   return ServedAsset{*key, content_type_for(*key), std::move(*body)};
 }

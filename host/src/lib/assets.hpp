@@ -1,6 +1,6 @@
 #pragma once
 // Serving the embedded front end: path lookup with the page fallbacks,
-// content type by extension, brotli decompression.
+// content type by extension, brotli decompression of the compressed entries.
 #include <optional>
 #include <string>
 #include <unordered_map>

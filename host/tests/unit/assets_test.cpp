@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -23,6 +24,17 @@ TEST(Assets, TableHoldsEveryFileCompressed) {
   const auto& t = embedded_assets();
   EXPECT_EQ(t.files.size(), 6u);
   for (const auto& f : t.files) EXPECT_EQ(f.path.front(), '/');
+}
+
+TEST(Assets, AlreadyCompressedMediaIsStoredAsIs) {
+  const auto& files = embedded_assets().files;
+  const auto entry = [&](std::string_view path) {
+    return *std::find_if(files.begin(), files.end(), [&](const EmbeddedAsset& f) { return f.path == path; });
+  };
+  const auto mp3 = entry("/audio/test_tone.mp3");
+  EXPECT_FALSE(mp3.brotli);
+  EXPECT_EQ(mp3.size, mp3.original_size);
+  EXPECT_TRUE(entry("/assets/app.js").brotli);
 }
 
 TEST(Assets, ServesDecompressedBytesWithTheirType) {
