@@ -88,6 +88,17 @@ export function createTrackingQueue(): TrackingQueue {
     document.addEventListener('visibilitychange', onVisibility);
   }
 
+  /** The batch request: JSON, with cookies, kept alive past the page. */
+  function post(body: string): Promise<Response> {
+    return fetch(trackingEndpoint(), {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body,
+      credentials: 'include',
+      keepalive: true,
+    });
+  }
+
   async function flush(): Promise<void> {
     cancelTimer();
     if (queue.length === 0) return;
@@ -95,13 +106,7 @@ export function createTrackingQueue(): TrackingQueue {
     queue = [];
     let putBack: boolean;
     try {
-      const response = await fetch(trackingEndpoint(), {
-        method: 'POST',
-        headers: { 'Content-Type': 'application/json' },
-        body: JSON.stringify({ events: batch }),
-        credentials: 'include',
-        keepalive: true,
-      });
+      const response = await post(JSON.stringify({ events: batch }));
       putBack = response.status >= 500;
     } catch {
       putBack = true;
@@ -128,13 +133,7 @@ export function createTrackingQueue(): TrackingQueue {
     }
     if (sent) return;
     try {
-      void fetch(trackingEndpoint(), {
-        method: 'POST',
-        headers: { 'Content-Type': 'application/json' },
-        body,
-        credentials: 'include',
-        keepalive: true,
-      }).catch(() => undefined);
+      void post(body).catch(() => undefined);
     } catch {
       // best effort while the page goes away
     }
