@@ -8,7 +8,7 @@ import { useUserPlaylists } from '@/library';
 import type { ScreenActions } from '../screen-props';
 import { playList, useScreenActions } from '../home/actions';
 import { tracksOfPlaylist } from '../home/homeRules';
-import { useNarrowScreen } from '../home/useNarrowScreen';
+import { useNarrowScreen } from '@/app/use-narrow-screen';
 import {
   CHIP_GROUPS,
   EMPTY_PLAYLIST_FILTER,

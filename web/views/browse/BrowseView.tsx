@@ -4,7 +4,7 @@ import { Search } from 'lucide-react';
 import { PlaylistCover, catalogTracks, genreList } from '@/catalog';
 import type { ScreenActions } from '../screen-props';
 import { useScreenActions } from '../home/actions';
-import { useNarrowScreen } from '../home/useNarrowScreen';
+import { useNarrowScreen } from '@/app/use-narrow-screen';
 import { browseFilter } from './trackFilter';
 import '../browse-playlists/BrowsePlaylistsView.css';
 import './BrowseView.css';

@@ -22,7 +22,7 @@ import {
   tracksOfPlaylist,
 } from './homeRules';
 import { playList, useScreenActions } from './actions';
-import { useNarrowScreen } from './useNarrowScreen';
+import { useNarrowScreen } from '@/app/use-narrow-screen';
 import './HomeView.css';
 
 const LATEST_COUNT = 8;

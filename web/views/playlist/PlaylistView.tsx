@@ -9,7 +9,7 @@ import { usePlayerState } from '@/player';
 import { capture } from '@/telemetry';
 import type { ScreenActions, SelectablePlaylist } from '../screen-props';
 import { useScreenActions } from '../home/actions';
-import { useNarrowScreen } from '../home/useNarrowScreen';
+import { useNarrowScreen } from '@/app/use-narrow-screen';
 import { formatDuration, playlistSummary, playlistTracks, resolveShownPlaylist, type ShownPlaylist } from './playlistTracks';
 import './PlaylistView.css';
 
