@@ -7,7 +7,7 @@ import { Play } from 'lucide-react';
 import { PlaylistCover, catalogPlaylists, catalogTracks, type CatalogPlaylist, type Track } from '@/catalog';
 import { BUSINESS_PLAYLISTS } from '@/library';
 import { useProcedureMutation, useProcedureQuery, type ShelfPlaylist } from '@/account';
-import { buildSmartList, currentDaypart, usePlayHistory, usePlayerState } from '@/player';
+import { buildSmartList, currentDaypart, usePlayHistory, usePlayerStore } from '@/player';
 import { InlineSearchBar } from '@/library/search/InlineSearchBar';
 import { explorerPathForGenre } from '@/library/search/globalSearch';
 import type { ScreenActions } from '../screen-props';
@@ -43,7 +43,10 @@ export default function HomeView(props: ScreenActions) {
   const narrow = useNarrowScreen();
   const now = useMinuteClock();
   const { history } = usePlayHistory();
-  const { currentTrack, isPlaying } = usePlayerState();
+  // The player store's own fields, not the player state: its position reports would
+  // redraw the whole screen several times a second.
+  const currentTrackId = usePlayerStore((s) => s.currentTrack?.id);
+  const isPlaying = usePlayerStore((s) => s.isPlaying);
   const [card, setCard] = useState<string | null>(null);
 
   const daypart = currentDaypart(now);
@@ -184,7 +187,7 @@ export default function HomeView(props: ScreenActions) {
               <TrackRow
                 track={track}
                 index={index}
-                current={currentTrack?.id === track.id}
+                current={currentTrackId === track.id}
                 playing={isPlaying}
                 onPlay={() => play(track, [...catalogTracks], index)}
               />

@@ -5,7 +5,7 @@ import { useParams } from 'react-router';
 import { Play } from 'lucide-react';
 import { PlaylistCover, catalogPlaylists, catalogTracks, type Track } from '@/catalog';
 import { useUserPlaylists } from '@/library';
-import { usePlayerState } from '@/player';
+import { usePlayerStore } from '@/player';
 import { capture } from '@/telemetry';
 import type { ScreenActions, SelectablePlaylist } from '../screen-props';
 import { useScreenActions } from '../home/actions';
@@ -18,7 +18,10 @@ export default function PlaylistView(props: ScreenActions & { playlist?: Selecta
   const { play } = useScreenActions(props);
   const narrow = useNarrowScreen();
   const { playlists: userPlaylists } = useUserPlaylists();
-  const { currentTrack, isPlaying } = usePlayerState();
+  // The player store's own fields, not the player state: its position reports would
+  // redraw the whole track list several times a second.
+  const currentTrackId = usePlayerStore((s) => s.currentTrack?.id);
+  const isPlaying = usePlayerStore((s) => s.isPlaying);
 
   const playlist = useMemo(
     () =>
@@ -101,7 +104,7 @@ export default function PlaylistView(props: ScreenActions & { playlist?: Selecta
         </thead>
         <tbody>
           {tracks.map((track: Track, index) => {
-            const current = currentTrack?.id === track.id;
+            const current = currentTrackId === track.id;
             return (
               <tr
                 key={`${track.id}-${index}`}
