@@ -37,11 +37,6 @@ export function getQueryClient(): QueryClient {
   return shared;
 }
 
-/** Tests only. */
-export function setQueryClientForTests(client: QueryClient | null): void {
-  shared = client;
-}
-
 /** Cache key of a procedure call: the path, then the input when there is one. */
 export function procedureKey(path: string, input?: unknown): readonly unknown[] {
   return input === undefined ? [path] : [path, input];

@@ -55,8 +55,3 @@ export function getSupabase(): Promise<SupabaseClient | null> {
   );
   return client;
 }
-
-/** Tests only. */
-export function resetSupabaseForTests(): void {
-  client = null;
-}

@@ -58,8 +58,3 @@ export function reportError(error: unknown, context?: ErrorContext | Record<stri
     // never fails
   }
 }
-
-/** Tests only. */
-export function resetReportErrorForTests(): void {
-  sentry = null;
-}
