@@ -66,13 +66,14 @@ bool crash_loop_test(const std::optional<fs::path>& file, std::uint64_t now) {
   return is_loop(parse(*text), now);
 }
 
-void record_launch(const std::optional<fs::path>& file, std::uint64_t now) {
-  if (!file) return;
+bool record_launch(const std::optional<fs::path>& file, std::uint64_t now) {
+  if (!file) return false;
   std::error_code ec;
   fs::create_directories(file->parent_path(), ec);
   const auto text = read_text(*file);
-  const auto entries = record(text ? parse(*text) : std::vector<std::uint64_t>{}, now);
-  write_text_atomic(*file, serialize(entries));
+  const auto before = text ? parse(*text) : std::vector<std::uint64_t>{};
+  write_text_atomic(*file, serialize(record(before, now)));
+  return is_loop(before, now);
 }
 
 void clear(const std::optional<fs::path>& file) {

@@ -27,7 +27,8 @@ std::vector<std::uint64_t> record(std::vector<std::uint64_t> entries, std::uint6
 
 // File operations; every failure is silent.
 bool crash_loop_test(const std::optional<std::filesystem::path>& file, std::uint64_t now);
-void record_launch(const std::optional<std::filesystem::path>& file, std::uint64_t now);
+// Records this launch; returns crash_loop_test's verdict on the launches before it (one read of the file).
+bool record_launch(const std::optional<std::filesystem::path>& file, std::uint64_t now);
 void clear(const std::optional<std::filesystem::path>& file);
 
 }  // namespace tv::boot_crash

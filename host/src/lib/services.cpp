@@ -38,11 +38,7 @@ std::filesystem::path Host::window_state_file() {
 }
 
 bool Host::boot_crash_bookkeeping() {
-  const auto file = boot_crash_file();
-  const auto now = seconds_since_epoch(platform_.now());
-  const bool verdict = boot_crash::crash_loop_test(file, now);
-  boot_crash::record_launch(file, now);
-  return verdict;
+  return boot_crash::record_launch(boot_crash_file(), seconds_since_epoch(platform_.now()));
 }
 
 void Host::start_cleanup_thread() {

@@ -35,7 +35,7 @@ TEST_P(GuardTable, TestThenRecord) {
     std::ofstream(*file) << *c.file;
   }
   EXPECT_EQ(boot_crash::crash_loop_test(file, kNow), c.verdict);
-  boot_crash::record_launch(file, kNow);
+  EXPECT_EQ(boot_crash::record_launch(file, kNow), c.verdict);  // the same verdict, from its own read
   EXPECT_EQ(read_text(*file).value_or("<missing>"), c.after);
 }
 
