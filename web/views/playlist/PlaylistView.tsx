@@ -8,7 +8,7 @@ import { useUserPlaylists } from '@/library';
 import { usePlayerStore } from '@/player';
 import { capture } from '@/telemetry';
 import type { ScreenActions, SelectablePlaylist } from '../screen-props';
-import { useScreenActions } from '../home/actions';
+import { playList, useScreenActions } from '../home/actions';
 import { useNarrowScreen } from '@/app/use-narrow-screen';
 import { formatDuration, playlistSummary, playlistTracks, resolveShownPlaylist, type ShownPlaylist } from './playlistTracks';
 import './PlaylistView.css';
@@ -46,9 +46,7 @@ export default function PlaylistView(props: ScreenActions & { playlist?: Selecta
     if (tracks[index]) play(tracks[index], tracks, index);
   };
   const playAll = () => {
-    if (tracks.length === 0) return;
-    play(tracks[0], tracks, 0);
-    capture('playlist_played', { playlistId: playlist.id, mode: 'sequential' });
+    if (playList(play, tracks)) capture('playlist_played', { playlistId: playlist.id, mode: 'sequential' });
   };
   const onRowKey = (event: KeyboardEvent<HTMLTableRowElement>, index: number) => {
     if (event.key === 'Enter' || event.key === ' ') {

@@ -1,5 +1,6 @@
 // Which playlist the playlist screen shows and which tracks it plays.
 import type { Track } from '@/catalog';
+import { tracksOfPlaylist } from '../home/homeRules';
 
 export interface ShownPlaylist {
   id: string;
@@ -13,15 +14,11 @@ export interface ShownPlaylist {
 export function playlistTracks(playlist: ShownPlaylist | null, catalog: readonly Track[]): Track[] {
   if (!playlist) return [];
   if (Array.isArray(playlist.dynamicTracks) && playlist.dynamicTracks.length > 0) {
-    const byId = new Map(catalog.map((t) => [t.id, t]));
     // Stored records may be stale copies: play the catalog's record of each id.
-    return (playlist.dynamicTracks as { id?: unknown }[])
-      .map((t) => byId.get(t?.id as number))
-      .filter((t): t is Track => t !== undefined);
+    const trackIds = (playlist.dynamicTracks as { id?: unknown }[]).map((t) => t?.id);
+    return tracksOfPlaylist({ trackIds }, catalog);
   }
-  const ids = Array.isArray(playlist.trackIds) ? playlist.trackIds : [];
-  const byId = new Map(catalog.map((t) => [t.id, t]));
-  return ids.map((id) => byId.get(id as number)).filter((t): t is Track => t !== undefined);
+  return tracksOfPlaylist(playlist, catalog);
 }
 
 /**
