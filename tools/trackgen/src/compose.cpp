@@ -383,6 +383,21 @@ class Song {
     }
   }
 
+  // A one-bar line of 16ths where every character but '.' starts a note that
+  // lasts until the next one: calls hit(offset in the bar, length, character),
+  // in beats, for each note that starts before the end.
+  void steps(int bar, const char* pat, const std::function<void(double pos, double len, char c)>& hit) const {
+    std::size_t len = std::strlen(pat);
+    for (std::size_t i = 0; i < len; ++i) {
+      if (pat[i] == '.') continue;
+      std::size_t j = i + 1;
+      while (j < len && pat[j] == '.') ++j;
+      double pos = i * 0.25;
+      if (bar * 4.0 + pos >= endBeat) break;
+      hit(pos, (j - i) * 0.25, pat[i]);
+    }
+  }
+
   // ------------------------------------------------------------ melody
   Motif makeMotif(int bars, const MelodyCfg& cfg) {
     Motif m;
@@ -1053,16 +1068,10 @@ void styleChill(Song& s) {
     if (sec.type != Sec::Intro) {
       int r = Song::place(s.rootPc(c), 36);
       const char* bpat = sec.type == Sec::Break ? "X..............." : (bar % 2 ? "X.........x..o.." : "X.....x.........");
-      std::size_t len = std::strlen(bpat);
-      for (std::size_t i = 0; i < len; ++i) {
-        if (bpat[i] == '.') continue;
-        std::size_t j = i + 1;
-        while (j < len && bpat[j] == '.') ++j;
-        double pos = i * 0.25, dur = (j - i) * 0.25 * 0.9;
-        int m = bpat[i] == 'o' ? r + 12 : (bpat[i] == 'x' ? r + 7 : r);
-        if (b0 + pos < s.endBeat)
-          renderSynthBass(s.out("bass"), Note{s.time(b0 + pos), dur * s.spb, double(m), bpat[i] == 'X' ? 0.85 : 0.65, 0}, bp);
-      }
+      s.steps(bar, bpat, [&](double pos, double len, char hit) {
+        int m = hit == 'o' ? r + 12 : (hit == 'x' ? r + 7 : r);
+        renderSynthBass(s.out("bass"), Note{s.time(b0 + pos), len * 0.9 * s.spb, double(m), hit == 'X' ? 0.85 : 0.65, 0}, bp);
+      });
     }
     auto kick = [&](double t, double v) {
       KickParams kp{120, 50, 0.03, 0.28, 0.12, 0.62};
@@ -1308,15 +1317,9 @@ void styleEdm(Song& s) {
     }
     // chords: rhythmic supersaw in the drop
     if (drop || build) {
-      const char* rhythm = drop ? "x..x..x...x..x.." : "x.......x.......";
-      std::size_t len = std::strlen(rhythm);
-      for (std::size_t i = 0; i < len; ++i) {
-        if (rhythm[i] != 'x') continue;
-        std::size_t j = i + 1;
-        while (j < len && rhythm[j] == '.') ++j;
-        double pos = i * 0.25, dur = (j - i) * 0.25 * 0.85;
-        s.comp("chords", bar, {{pos, dur}}, 64, cv, false, 4, drop ? 0.8 : 0.6, supI, 0.0, 0.7);
-      }
+      s.steps(bar, drop ? "x..x..x...x..x.." : "x.......x.......", [&](double pos, double len, char) {
+        s.comp("chords", bar, {{pos, len * 0.85}}, 64, cv, false, 4, drop ? 0.8 : 0.6, supI, 0.0, 0.7);
+      });
     }
     // arpeggio (16ths) through the build and the break
     if (build || sec.type == Sec::Break || (sec.type == Sec::Intro && rel >= 4)) {
@@ -1400,16 +1403,10 @@ void styleDeepHouse(Song& s) {
     }
     if (sec.type != Sec::Intro || rel >= 4) s.pattern(bar, "o.g.o.g.o.g.o.gg", shk);
     if (groove || sec.type == Sec::Outro) {
-      const char* pat = bar % 2 ? "x..x..x...x..o.." : "x.....x..x..x...";
       int r = Song::place(s.rootPc(c), 31);
-      std::size_t len = std::strlen(pat);
-      for (std::size_t i = 0; i < len; ++i) {
-        if (pat[i] == '.') continue;
-        double pos = i * 0.25;
-        if (b0 + pos >= s.endBeat) break;
-        int m = pat[i] == 'o' ? r + 12 : r;
-        renderSynthBass(s.out("bass"), Note{s.time(b0 + pos), 0.55 * s.spb, double(m), 0.8, 0}, bp);
-      }
+      s.steps(bar, bar % 2 ? "x..x..x...x..o.." : "x.....x..x..x...", [&](double pos, double, char hit) {
+        renderSynthBass(s.out("bass"), Note{s.time(b0 + pos), 0.55 * s.spb, double(hit == 'o' ? r + 12 : r), 0.8, 0}, bp);
+      });
     }
     if (groove) {
       Inst st = sec.type == Sec::B ? Inst([&](Stereo& b, const Note& nt) { renderEp(b, nt, ep); })
@@ -1470,17 +1467,10 @@ void styleRnb(Song& s) {
            kv, true, 4, 0.58, epI, 0.01);
     if (sec.type != Sec::Intro) {
       int r = Song::place(s.rootPc(c), 30);
-      const char* pat = bar % 2 ? "X.....x.x......." : "X.........x...o.";
-      std::size_t len = std::strlen(pat);
-      for (std::size_t i = 0; i < len; ++i) {
-        if (pat[i] == '.') continue;
-        std::size_t j = i + 1;
-        while (j < len && pat[j] == '.') ++j;
-        double pos = i * 0.25;
-        if (b0 + pos >= s.endBeat) break;
-        int m = pat[i] == 'o' ? Song::place(s.rootPc(s.chordAt(b0 + 4)), 30) - 2 : r;
-        renderSynthBass(s.out("bass"), Note{s.time(b0 + pos), (j - i) * 0.25 * 0.9 * s.spb, double(m), 0.85, 0}, bp);
-      }
+      s.steps(bar, bar % 2 ? "X.....x.x......." : "X.........x...o.", [&](double pos, double len, char hit) {
+        int m = hit == 'o' ? Song::place(s.rootPc(s.chordAt(b0 + 4)), 30) - 2 : r;
+        renderSynthBass(s.out("bass"), Note{s.time(b0 + pos), len * 0.9 * s.spb, double(m), 0.85, 0}, bp);
+      });
     }
     auto kick = [&](double t, double v) {
       KickParams kp{115, 44, 0.04, 0.38, 0.12, 0.8};
