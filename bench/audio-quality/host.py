@@ -41,26 +41,16 @@ location.reload();
 """
 
 # Installed after the reload: a log of fade starts (wall clock) read from the engine.
-MONITOR = """
+MONITOR = (HERE / "fade-starts.js").read_text() + """
 const done = arguments[arguments.length - 1];
 const t0 = Date.now();
 (function wait() {
   const g = window.__audio;
   if (!g || !g.engine) { if (Date.now() - t0 > 20000) done(false); else setTimeout(wait, 100); return; }
   window.__fades = []; window.__events = [];
-  let fading = false;
-  g.engine.subscribe(() => {
-    const s = g.engine.getSnapshot();
-    if (s.crossfading && !fading) {
-      const outEl = s.activeIndex === 0 ? g.audioRefB.current : g.audioRefA.current;
-      const inEl = s.activeIndex === 0 ? g.audioRefA.current : g.audioRefB.current;
-      if (inEl && !inEl.paused) {
-        window.__fades.push({wall: Date.now(), remaining: outEl.duration - outEl.currentTime, d: g.engine.crossfadeDuration,
-          hidden: document.visibilityState === 'hidden'});
-        fading = true;
-      }
-    }
-    if (!s.crossfading) fading = false;
+  watchFadeStarts(g, (outEl) => {
+    window.__fades.push({wall: Date.now(), remaining: outEl.duration - outEl.currentTime, d: g.engine.crossfadeDuration,
+      hidden: document.visibilityState === 'hidden'});
   });
   window.__player.controller.setState({repeat: 'all'});
   done(true);

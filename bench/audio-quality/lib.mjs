@@ -199,6 +199,9 @@ export function seedScript({ trackIds, crossfade, volume = 1 }) {
   })();`;
 }
 
+/** Page-side watchFadeStarts(g, onStart) (fade-starts.js), to paste into evaluated scripts. */
+export const WATCH_FADE_STARTS = readFileSync(new URL('./fade-starts.js', import.meta.url), 'utf8');
+
 /**
  * Installs the AudioWorklet tap on the master (after the analyser) and the
  * fade/event log. Chunks of channel 0 are kept with their first frame.
@@ -216,19 +219,9 @@ export const INSTALL_TAP = `(async () => {
   g.analyserRef.current.connect(tap);
   window.__fades = [];
   window.__events = [];
-  let wasFading = false;
-  g.engine.subscribe(() => {
-    const s = g.engine.getSnapshot();
-    if (s.crossfading && !wasFading) {
-      const outEl = s.activeIndex === 0 ? g.audioRefB.current : g.audioRefA.current;
-      const inEl = s.activeIndex === 0 ? g.audioRefA.current : g.audioRefB.current;
-      // Only the fade start (decks swapped, incoming playing) counts.
-      if (inEl && !inEl.paused) {
-        window.__fades.push({ t: ctx.currentTime, remaining: outEl.duration - outEl.currentTime, crossfade: g.engine.crossfadeDuration, hidden: document.visibilityState === 'hidden' });
-        wasFading = true;
-      }
-    }
-    if (!s.crossfading) wasFading = false;
+  ${WATCH_FADE_STARTS}
+  watchFadeStarts(g, (outEl) => {
+    window.__fades.push({ t: ctx.currentTime, remaining: outEl.duration - outEl.currentTime, crossfade: g.engine.crossfadeDuration, hidden: document.visibilityState === 'hidden' });
   });
   window.__recording = true;
   return true;

@@ -3,7 +3,7 @@
 // tree at start and end, the stored values' sizes, and every failed hand-over
 // (a fade that did not come, or a silence at the seam). Asserts nothing.
 //   node soak.mjs <dist>      (SOAK_HANDOVERS, default 240; SOAK_MODE sequential|smart)
-import { launchChromium, openPage, seedScript, serve, toneFile, treeRssKb } from '../audio-quality/lib.mjs';
+import { WATCH_FADE_STARTS, launchChromium, openPage, seedScript, serve, toneFile, treeRssKb } from '../audio-quality/lib.mjs';
 
 const dist = process.argv[2] ?? '/tmp/tv-bench-dist';
 const HANDOVERS = Number(process.env.SOAK_HANDOVERS ?? 240);
@@ -28,24 +28,15 @@ const MONITOR = `(async () => {
     if (!w.heard) { w.heard = e.data >= 0.001; return; } // from the first sound on
     if (e.data < 0.001) w.run++; else { if (w.run > 10) w.silences.push(Math.round(w.run * 128 / 48)); w.run = 0; }
   };
-  let fading = false;
   w.late = 0; w.over = 0; w.worstLateMs = 0;
-  g.engine.subscribe(() => {
-    const s = g.engine.getSnapshot();
-    if (s.crossfading && !fading) {
-      const inEl = s.activeIndex === 0 ? g.audioRefA.current : g.audioRefB.current;
-      const outEl = s.activeIndex === 0 ? g.audioRefB.current : g.audioRefA.current;
-      if (inEl && !inEl.paused) {
-        w.fades++; w.lastFade = Date.now();
-        const rem = outEl.duration - outEl.currentTime;
-        const late = (${CROSSFADE} + 0.1 - rem) * 1000;
-        w.worstLateMs = Math.max(w.worstLateMs, Math.round(late));
-        if (rem < ${CROSSFADE}) w.late++;
-        if (!(rem > 0.02) || outEl.ended) w.over++;
-        fading = true;
-      }
-    }
-    if (!s.crossfading) fading = false;
+  ${WATCH_FADE_STARTS}
+  watchFadeStarts(g, (outEl) => {
+    w.fades++; w.lastFade = Date.now();
+    const rem = outEl.duration - outEl.currentTime;
+    const late = (${CROSSFADE} + 0.1 - rem) * 1000;
+    w.worstLateMs = Math.max(w.worstLateMs, Math.round(late));
+    if (rem < ${CROSSFADE}) w.late++;
+    if (!(rem > 0.02) || outEl.ended) w.over++;
   });
   g.engine.onCrossfadeComplete(() => { w.completes++; });
   setInterval(() => { if (Date.now() - w.lastFade > ${(TRACK_S + 4) * 1000}) { w.stalls++; w.lastFade = Date.now(); } }, 500);
