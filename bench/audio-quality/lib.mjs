@@ -13,7 +13,7 @@ export const SR = 48000;
 // ---------------------------------------------------------------------------
 // Chromium over CDP (--remote-debugging-pipe: fd 3 in, fd 4 out, NUL-framed JSON)
 
-export async function launchChromium({ hidden = false, extraArgs = [] } = {}) {
+export async function launchChromium({ extraArgs = [] } = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'tv-bench-chromium-'));
   const args = [
     '--headless=new',
@@ -79,7 +79,6 @@ export async function launchChromium({ hidden = false, extraArgs = [] } = {}) {
       /* a leftover temp profile is harmless */
     }
   };
-  void hidden;
   return { proc, send, close, on: (l) => listeners.add(l) };
 }
 
@@ -300,8 +299,7 @@ export const fmt = (v, d = 2) => (Number.isFinite(v) ? v.toFixed(d) : String(v))
 
 export function stats(values, d = 2) {
   if (!values.length) return 'n=0';
-  const fmt = (v) => (Number.isFinite(v) ? v.toFixed(d) : String(v));
   const s = [...values].sort((a, b) => a - b);
   const q = (p) => s[Math.min(s.length - 1, Math.floor(p * s.length))];
-  return `n=${s.length} min=${fmt(s[0])} median=${fmt(q(0.5))} p95=${fmt(q(0.95))} max=${fmt(s[s.length - 1])}`;
+  return `n=${s.length} min=${fmt(s[0], d)} median=${fmt(q(0.5), d)} p95=${fmt(q(0.95), d)} max=${fmt(s[s.length - 1], d)}`;
 }
