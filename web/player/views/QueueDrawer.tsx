@@ -27,6 +27,19 @@ export interface QueueDrawerProps {
   recentlyPlayed: Track[];
 }
 
+/** A track's cover, title and artist, as every row of the drawer shows them. */
+function TrackLine({ track, size = 36 }: { track: Track; size?: number }) {
+  return (
+    <>
+      <PlaylistCover cover={track.cover} name={track.title} size={size} />
+      <span className="queue-row-text">
+        <span className="queue-row-title">{track.title}</span>
+        <span className="queue-row-artist">{track.artist}</span>
+      </span>
+    </>
+  );
+}
+
 function QueueRow({ id, track, onPlay, onRemove }: { id: string; track: Track; onPlay: () => void; onRemove: () => void }) {
   const { attributes, listeners, setNodeRef, transform, transition, isDragging } = useSortable({ id });
   return (
@@ -40,11 +53,7 @@ function QueueRow({ id, track, onPlay, onRemove }: { id: string; track: Track; o
         <GripVertical size={16} aria-hidden="true" />
       </button>
       <button type="button" className="queue-row-body" aria-label={`Lire ${track.title} maintenant`} onClick={onPlay}>
-        <PlaylistCover cover={track.cover} name={track.title} size={36} />
-        <span className="queue-row-text">
-          <span className="queue-row-title">{track.title}</span>
-          <span className="queue-row-artist">{track.artist}</span>
-        </span>
+        <TrackLine track={track} />
       </button>
       <button type="button" className="queue-remove" aria-label={`Retirer ${track.title} de la file`} onClick={onRemove}>
         <X size={16} aria-hidden="true" />
@@ -124,11 +133,7 @@ export function QueueDrawerPanel(p: QueueDrawerProps) {
         <section className="queue-section">
           <h3>En cours de lecture</h3>
           <div className="queue-current">
-            <PlaylistCover cover={currentTrack.cover} name={currentTrack.title} size={44} />
-            <span className="queue-row-text">
-              <span className="queue-row-title">{currentTrack.title}</span>
-              <span className="queue-row-artist">{currentTrack.artist}</span>
-            </span>
+            <TrackLine track={currentTrack} size={44} />
             <span className="queue-eq" aria-hidden="true">
               <i />
               <i />
@@ -188,11 +193,7 @@ export function QueueDrawerPanel(p: QueueDrawerProps) {
                   {upcoming.map((t, i) => (
                     <li key={`${t.id}-${i}`} className="queue-row">
                       <button type="button" className="queue-row-body" onClick={() => onPlayFromPlaylist(t, i)}>
-                        <PlaylistCover cover={t.cover} name={t.title} size={36} />
-                        <span className="queue-row-text">
-                          <span className="queue-row-title">{t.title}</span>
-                          <span className="queue-row-artist">{t.artist}</span>
-                        </span>
+                        <TrackLine track={t} />
                       </button>
                     </li>
                   ))}
@@ -208,11 +209,7 @@ export function QueueDrawerPanel(p: QueueDrawerProps) {
           <ul className="queue-list">
             {recentlyPlayed.slice(0, 5).map((t, i) => (
               <li key={`${t.id}-${i}`} className="queue-row is-dim">
-                <PlaylistCover cover={t.cover} name={t.title} size={36} />
-                <span className="queue-row-text">
-                  <span className="queue-row-title">{t.title}</span>
-                  <span className="queue-row-artist">{t.artist}</span>
-                </span>
+                <TrackLine track={t} />
               </li>
             ))}
           </ul>
