@@ -23,6 +23,7 @@ import {
 } from './homeRules';
 import { playList, useScreenActions } from './actions';
 import { useNarrowScreen } from '@/app/use-narrow-screen';
+import '../shared.css';
 import './HomeView.css';
 
 const LATEST_COUNT = 8;
@@ -221,7 +222,7 @@ function TrackRow({
       onClick={onPlay}
     >
       <span className="home-track-num" aria-hidden="true">
-        {current && playing ? <span className="home-eq" /> : index + 1}
+        {current && playing ? <span className="eq-bars" /> : index + 1}
       </span>
       <PlaylistCover cover={track.cover} name={track.title} size={40} className="home-track-cover" />
       <span className="home-track-main">

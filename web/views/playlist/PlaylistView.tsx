@@ -11,6 +11,7 @@ import type { ScreenActions, SelectablePlaylist } from '../screen-props';
 import { playList, useScreenActions } from '../home/actions';
 import { useNarrowScreen } from '@/app/use-narrow-screen';
 import { formatDuration, playlistSummary, playlistTracks, resolveShownPlaylist, type ShownPlaylist } from './playlistTracks';
+import '../shared.css';
 import './PlaylistView.css';
 
 export default function PlaylistView(props: ScreenActions & { playlist?: SelectablePlaylist | null }) {
@@ -113,7 +114,7 @@ export default function PlaylistView(props: ScreenActions & { playlist?: Selecta
                 onClick={() => playFrom(index)}
                 onKeyDown={(e) => onRowKey(e, index)}
               >
-                <td className="col-num">{current && isPlaying ? <span className="playlist-eq" aria-hidden="true" /> : index + 1}</td>
+                <td className="col-num">{current && isPlaying ? <span className="eq-bars" aria-hidden="true" /> : index + 1}</td>
                 <td>
                   <span className="playlist-row-main">
                     <PlaylistCover cover={track.cover} name={track.title} size={40} className="playlist-row-cover" />
