@@ -46,6 +46,26 @@ export function AuthAlert({ children }: { children: ReactNode }) {
   );
 }
 
+/** The professional e-mail field of the sign-in forms, with its label. */
+export function EmailField({ id, value, onChange }: { id: string; value: string; onChange(value: string): void }) {
+  return (
+    <>
+      <label className="auth-label" htmlFor={id}>
+        Email professionnel
+      </label>
+      <input
+        id={id}
+        className="auth-input"
+        type="email"
+        autoComplete="email"
+        placeholder="contact@votre-commerce.fr"
+        value={value}
+        onChange={(e) => onChange(e.target.value)}
+      />
+    </>
+  );
+}
+
 type PasswordInputProps = Omit<InputHTMLAttributes<HTMLInputElement>, 'type'> & { id: string };
 
 /** A password field with its show/hide toggle. */

@@ -3,7 +3,7 @@ import { useRef, useState, type FormEvent } from 'react';
 import { Link } from 'react-router';
 import { useAuth } from '../AuthProvider';
 import { ChallengeWidget, type ChallengeHandle } from '../Turnstile';
-import { AuthAlert, AuthCard, Spinner } from './AuthLayout';
+import { AuthAlert, AuthCard, EmailField, Spinner } from './AuthLayout';
 
 export default function ForgotPasswordView() {
   const auth = useAuth();
@@ -56,18 +56,11 @@ export default function ForgotPasswordView() {
       <h1 className="auth-title">Mot de passe oublié</h1>
       <p className="auth-subtitle">Entrez votre email pour recevoir un lien de réinitialisation.</p>
       <form className="auth-form" onSubmit={(e) => void submit(e)} noValidate>
-        <label className="auth-label" htmlFor="forgot-email">
-          Email professionnel
-        </label>
-        <input
+        <EmailField
           id="forgot-email"
-          className="auth-input"
-          type="email"
-          autoComplete="email"
-          placeholder="contact@votre-commerce.fr"
           value={email}
-          onChange={(e) => {
-            setEmail(e.target.value);
+          onChange={(value) => {
+            setEmail(value);
             setError(null);
           }}
         />

@@ -3,7 +3,7 @@ import { useRef, useState, type FormEvent } from 'react';
 import { useLocation, useNavigate } from 'react-router';
 import { useAuth } from '../AuthProvider';
 import { ChallengeWidget, type ChallengeHandle } from '../Turnstile';
-import { AuthAlert, AuthFooter, AuthLogo, PasswordInput, Spinner } from './AuthLayout';
+import { AuthAlert, AuthFooter, AuthLogo, EmailField, PasswordInput, Spinner } from './AuthLayout';
 
 function SidePanel() {
   return (
@@ -117,18 +117,11 @@ export default function LoginView() {
               <span>ou avec votre email</span>
             </div>
             <form className="auth-form" onSubmit={(e) => void submit(e)} noValidate>
-              <label className="auth-label" htmlFor="login-email">
-                Email professionnel
-              </label>
-              <input
+              <EmailField
                 id="login-email"
-                className="auth-input"
-                type="email"
-                autoComplete="email"
-                placeholder="contact@votre-commerce.fr"
                 value={email}
-                onChange={(e) => {
-                  setEmail(e.target.value);
+                onChange={(value) => {
+                  setEmail(value);
                   setError(null);
                 }}
               />
