@@ -4,6 +4,7 @@
 import { useMemo } from 'react';
 import { createJsonStore, isPlainObject, removeKey, useJsonStore } from '@/app/persistence';
 import { KEY_HISTORY } from '@/app/storage-keys';
+import { HISTORY_HALF_LIFE_MS } from '../smart/smartNext';
 
 export interface PlayHistoryEntry {
   trackId: number;
@@ -11,7 +12,6 @@ export interface PlayHistoryEntry {
 }
 
 export const HISTORY_LIMIT = 500;
-export const HISTORY_HALF_LIFE_MS = 7_200_000;
 export const RECENT_WEIGHT_FLOOR = 0.1;
 
 export function parseHistory(raw: unknown): PlayHistoryEntry[] | undefined {
@@ -50,9 +50,12 @@ export function clearHistory(): void {
   removeKey(KEY_HISTORY);
 }
 
+/** Weight of a play at `playedAt`: halves every two hours (the half-life smart selection uses). */
+const weightAt = (playedAt: number, now: number) => Math.pow(0.5, (now - playedAt) / HISTORY_HALF_LIFE_MS);
+
 export function decayWeight(list: readonly PlayHistoryEntry[], trackId: number, now = Date.now()): number {
   const e = list.find((x) => x.trackId === trackId);
-  return e ? Math.pow(0.5, (now - e.playedAt) / HISTORY_HALF_LIFE_MS) : 0;
+  return e ? weightAt(e.playedAt, now) : 0;
 }
 
 export function recentlyDecayed(
@@ -60,7 +63,7 @@ export function recentlyDecayed(
   now = Date.now(),
 ): { trackId: number; weight: number; playedAt: number }[] {
   return list
-    .map((e) => ({ trackId: e.trackId, playedAt: e.playedAt, weight: Math.pow(0.5, (now - e.playedAt) / HISTORY_HALF_LIFE_MS) }))
+    .map((e) => ({ trackId: e.trackId, playedAt: e.playedAt, weight: weightAt(e.playedAt, now) }))
     .filter((e) => e.weight > RECENT_WEIGHT_FLOOR);
 }
 
