@@ -21,6 +21,7 @@ import { createInlineIndex } from './inlineSearch';
 import { addRecentSearch, removeRecentSearch, useRecentSearches } from './recentSearches';
 import { useVoiceSearch } from './useVoiceSearch';
 import { VOICE_LANG } from './voiceText';
+import '@/views/shared.css';
 import './InlineSearchBar.css';
 
 export interface InlineSearchBarProps {
@@ -252,7 +253,7 @@ export function InlineSearchBar({ onSelectTrack, onSelectPlaylist, onSelectGenre
                   <button
                     key={`genre-${genre}`}
                     type="button"
-                    className={`search-chip${on ? ' is-active' : ''}`}
+                    className={`chip search-chip${on ? ' is-active' : ''}`}
                     aria-pressed={on}
                     onClick={() => applyChip(toggleGenreChip(filters, genre))}
                   >
@@ -266,7 +267,7 @@ export function InlineSearchBar({ onSelectTrack, onSelectPlaylist, onSelectGenre
                   <button
                     key={`bpm-${chip.id}`}
                     type="button"
-                    className={`search-chip search-chip--tempo${on ? ' is-active' : ''}`}
+                    className={`chip search-chip search-chip--tempo${on ? ' is-active' : ''}`}
                     aria-pressed={on}
                     onClick={() => applyChip(toggleRangeChip(filters, 'bpm', chip))}
                   >
@@ -280,7 +281,7 @@ export function InlineSearchBar({ onSelectTrack, onSelectPlaylist, onSelectGenre
                   <button
                     key={`energy-${chip.id}`}
                     type="button"
-                    className={`search-chip search-chip--energy${on ? ' is-active' : ''}`}
+                    className={`chip search-chip search-chip--energy${on ? ' is-active' : ''}`}
                     aria-pressed={on}
                     onClick={() => applyChip(toggleRangeChip(filters, 'energy', chip))}
                   >

@@ -20,6 +20,7 @@ import {
   toggleChip,
   type PlaylistFilterState,
 } from './playlistFilter';
+import '../shared.css';
 import './BrowsePlaylistsView.css';
 
 
@@ -82,7 +83,7 @@ export default function BrowsePlaylistsView(props: ScreenActions) {
                   <button
                     key={value}
                     type="button"
-                    className={`browse-chip${on ? ' is-active' : ''}`}
+                    className={`chip browse-chip${on ? ' is-active' : ''}`}
                     aria-pressed={on}
                     onClick={() => setFilter((f) => toggleChip(f, g.group, value))}
                   >

@@ -6,6 +6,7 @@ import type { ScreenActions } from '../screen-props';
 import { useScreenActions } from '../home/actions';
 import { useNarrowScreen } from '@/app/use-narrow-screen';
 import { browseFilter } from './trackFilter';
+import '../shared.css';
 import '../browse-playlists/BrowsePlaylistsView.css';
 import './BrowseView.css';
 
@@ -39,7 +40,7 @@ export default function BrowseView(props: ScreenActions) {
           <button
             key={g.id}
             type="button"
-            className={`browse-chip${genre === g.id ? ' is-active' : ''}`}
+            className={`chip browse-chip${genre === g.id ? ' is-active' : ''}`}
             aria-pressed={genre === g.id}
             onClick={() => setGenre(g.id)}
           >
