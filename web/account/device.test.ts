@@ -14,6 +14,15 @@ afterEach(() => {
   vi.unstubAllGlobals();
 });
 
+/** Local storage that throws on every read and write. */
+function refuseStorage() {
+  const denied = () => {
+    throw new Error('denied');
+  };
+  vi.spyOn(Storage.prototype, 'getItem').mockImplementation(denied);
+  vi.spyOn(Storage.prototype, 'setItem').mockImplementation(denied);
+}
+
 describe('device seed', () => {
   it('is made once, stored as plain text, and returned again', async () => {
     const first = await getDeviceSeed();
@@ -36,12 +45,7 @@ describe('device seed', () => {
   });
 
   it('is used for this run when storage refuses it', async () => {
-    vi.spyOn(Storage.prototype, 'getItem').mockImplementation(() => {
-      throw new Error('denied');
-    });
-    vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
-      throw new Error('denied');
-    });
+    refuseStorage();
     const seed = await getDeviceSeed();
     expect(seed).toBeTruthy();
     expect(await getDeviceSeed()).toBe(seed);
@@ -71,12 +75,7 @@ describe('device fingerprint', () => {
   });
 
   it('is made afresh (not stored) when storage fails altogether', async () => {
-    vi.spyOn(Storage.prototype, 'getItem').mockImplementation(() => {
-      throw new Error('denied');
-    });
-    vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
-      throw new Error('denied');
-    });
+    refuseStorage();
     const fp = await getDeviceFingerprint();
     expect(fp).toMatch(/^[0-9a-f-]{36}$/);
     expect(await getDeviceFingerprint()).toBe(fp);
