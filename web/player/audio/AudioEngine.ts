@@ -53,11 +53,13 @@ export function equalPowerCurves(points = CURVE_POINTS): { fadeOut: Float32Array
 }
 
 const other = (d: DeckId): DeckId => (d === 'a' ? 'b' : 'a');
-const errName = (e: unknown) => (e && typeof e === 'object' && 'name' in e ? String((e as Error).name) : '');
+/** The name of a thrown error ('AbortError', …), or ''. */
+export const errName = (e: unknown) => (e && typeof e === 'object' && 'name' in e ? String((e as Error).name) : '');
 const errMessage = (e: unknown) => (e instanceof Error ? e.message : String(e));
 const ignore = () => {};
 
-function safePlay(el: HTMLMediaElement): Promise<void> {
+/** Starts an element; a synchronous throw becomes a rejection. */
+export function safePlay(el: HTMLMediaElement): Promise<void> {
   try {
     return Promise.resolve(el.play());
   } catch (e) {

@@ -21,7 +21,7 @@ import {
   useCurrentEstablishment,
 } from '@/telemetry';
 import { graph, attachDecks, subscribeGraph } from '../audio/audioGraph';
-import type { AudioEngine } from '../audio/AudioEngine';
+import { errName, safePlay, type AudioEngine } from '../audio/AudioEngine';
 import { assignDeckSource, deckHolds, prefetchTrack, playsFromBlobs } from '../audio/deckMedia';
 import { useAudioCrossfade } from '../audio/useAudioCrossfade';
 import { currentDaypart } from '../smart/smartNext';
@@ -40,8 +40,6 @@ import {
 } from './rules';
 
 type Deck = HTMLAudioElement & { __gated?: boolean };
-
-const errName = (e: unknown) => (e && typeof e === 'object' && 'name' in e ? String((e as Error).name) : '');
 
 function newSessionId(): string {
   try {
@@ -231,13 +229,7 @@ export const Player = memo(function Player({ onTimeUpdate, onAudioRef }: PlayerP
       if (usePlayerStore.getState().isPlaying && gateOpenRef.current) {
         const ctx = graph.ctxRef.current;
         if (ctx && ctx.state === 'suspended') ctx.resume().catch(() => {});
-        let p: Promise<void>;
-        try {
-          p = Promise.resolve(el.play());
-        } catch (e) {
-          p = Promise.reject(e);
-        }
-        p.catch(handleError);
+        safePlay(el).catch(handleError);
       } else if (!el.paused) {
         el.pause();
       }
