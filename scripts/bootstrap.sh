@@ -13,6 +13,7 @@ PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
   libayatana-appindicator3-dev libnotify-dev
   libbrotli-dev brotli libsodium-dev libcurl4-openssl-dev
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   nlohmann-json3-dev libspdlog-dev libfmt-dev googletest libgtest-dev libgmock-dev
   # demo audio generator
   libmp3lame-dev libjpeg-dev ffmpeg
@@ -67,6 +68,17 @@ npm_install() {
   (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
   echo "$sum" >"$stamp"
 }
+
+# Native modules (better-sqlite3) compile against the headers installed with
+# Node itself: node-gyp would otherwise download them, and no machine here
+# reaches the internet.
+node_prefix=$(node -p 'require("path").resolve(process.execPath, "../..")')
+if [[ -f "$node_prefix/include/node/node.h" ]]; then
+  export npm_config_nodedir="$node_prefix"
+else
+  echo "bootstrap: Node's headers are missing under $node_prefix/include/node" >&2
+  exit 1
+fi
 
 npm_install web
 npm_install devservice

@@ -29,7 +29,6 @@ class Reply {
   ~Reply();
   void resolve(const nlohmann::json& value);
   void reject(const std::string& error);
-  bool answered() const { return !fn_; }
 
  private:
   Fn fn_;
@@ -48,7 +47,6 @@ class Bridge {
   explicit Bridge(std::vector<std::string> allowed_origins);
   void add(const std::string& command, SyncHandler handler);
   void add_async(const std::string& command, AsyncHandler handler);
-  bool has(const std::string& command) const { return handlers_.count(command) != 0; }
   bool allowed(const CallContext& ctx) const;
   void dispatch(const std::string& command, const nlohmann::json& args, const CallContext& ctx, Reply reply) const;
   // Parses the page's message {"cmd": ..., "args": {...}} and dispatches it.

@@ -25,7 +25,6 @@ class EventHub {
   void emit_kept(const std::string& event, const nlohmann::json& payload = nullptr);
   // A new document: its listeners are gone (kept events stay kept).
   void page_reset();
-  std::size_t listener_count() const { return listeners_.size(); }
   std::size_t kept_count() const { return kept_.size(); }
   std::vector<std::string> kept_events() const {
     std::vector<std::string> out;

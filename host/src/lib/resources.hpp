@@ -20,7 +20,6 @@ class ResourceTable {
     return it == items_.end() ? nullptr : std::dynamic_pointer_cast<T>(it->second);
   }
   bool close(std::uint32_t rid);
-  std::size_t size() const { return items_.size(); }
 
  private:
   std::uint32_t next_ = 1;

@@ -42,8 +42,6 @@ class Host {
 
   Bridge& bridge() { return bridge_; }
   EventHub& events() { return events_; }
-  StoreRegistry& stores() { return stores_; }
-  ResourceTable& resources() { return resources_; }
   std::optional<std::filesystem::path> boot_crash_file();
   std::filesystem::path window_state_file();
   // Delivers a message to a page callback (event listener or channel).

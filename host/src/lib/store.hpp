@@ -21,7 +21,6 @@ class Store : public Resource, public std::enable_shared_from_this<Store> {
         std::optional<std::chrono::milliseconds> auto_save);
   ~Store() override;
 
-  const std::filesystem::path& file() const { return file_; }
   void set(const std::string& key, nlohmann::json value);
   std::optional<nlohmann::json> get(const std::string& key) const;
   bool has(const std::string& key) const;

@@ -66,7 +66,6 @@ class Updater {
   // Replaces the installed executable with the verified package.
   std::optional<std::string> install(const std::shared_ptr<PendingUpdate>& update);
 
-  const UpdaterConfig& config() const { return config_; }
   // Synchronous pieces, also used by the tests.
   std::optional<Release> check_now(std::string& error);
   std::optional<std::string> download_now(PendingUpdate& update, const Progress& progress);

@@ -42,7 +42,7 @@ const Iv kAdd9{0, 4, 7, 14}, kMinAdd9{0, 3, 7, 14};
 const Iv kMaj7{0, 4, 7, 11}, kMaj9{0, 4, 7, 11, 14}, kMaj7s11{0, 4, 7, 11, 18};
 const Iv kM7{0, 3, 7, 10}, kM9{0, 3, 7, 10, 14}, kM11{0, 3, 7, 10, 14, 17}, kM6{0, 3, 7, 9};
 const Iv kDom7{0, 4, 7, 10}, kDom9{0, 4, 7, 10, 14}, kDom7b9{0, 4, 7, 10, 13}, kSus47{0, 5, 7, 10};
-const Iv kHalfDim{0, 3, 6, 10}, kSixNine{0, 4, 7, 9, 14}, kMaj6{0, 4, 7, 9};
+const Iv kHalfDim{0, 3, 6, 10}, kSixNine{0, 4, 7, 9, 14};
 
 struct Chord {
   int root;  // semitones above the tonic
@@ -242,11 +242,6 @@ class Song {
     for (int x : c.iv) r.push_back(mod12(key.tonic + c.root + x));
     return r;
   }
-  bool isChordTone(int midi, const Chord& c) const {
-    for (int p : pcs(c))
-      if (p == mod12(midi)) return true;
-    return false;
-  }
   std::vector<int> chordScale(const Chord& c) const {
     std::vector<int> sc(scale, scale + 7);
     for (int p : pcs(c)) {
@@ -362,6 +357,16 @@ class Song {
       double pan = v.size() > 1 ? 0.6 * (2.0 * j / (v.size() - 1) - 1.0) : 0.0;
       inst(out(b), Note{t + j * 0.012, dur, static_cast<double>(v[j]), vel, pan});
     }
+  }
+
+  // A pad bed: every slot of the chosen sections, then the final chord held
+  // until `releaseSec` before the end of the track.
+  void padBed(const PadParams& pad, std::initializer_list<Sec> secs, int center, bool rootless, std::size_t maxNotes,
+              double overlap, double releaseSec) {
+    Inst inst = [&](Stereo& b, const Note& nt) { renderPad(b, nt, pad); };
+    std::vector<int> prev;
+    hold("pad", secs, center, prev, rootless, maxNotes, 0.8, inst, overlap);
+    holdFinal("pad", center, prev, rootless, maxNotes, 0.8, inst, releaseSec);
   }
 
   void pattern(int bar, const char* pat, const std::function<void(double, double)>& hit, bool human = true) {
@@ -622,10 +627,8 @@ void styleJazz(Song& s) {
   pad.cutoff = 1100;
   pad.attack = 1.5;
   pad.gain = 0.06;
-  Inst padI = [&](Stereo& b, const Note& nt) { renderPad(b, nt, pad); };
-  std::vector<int> pv, kv;
-  s.hold("pad", {Sec::Intro, Sec::A, Sec::B, Sec::Outro}, 62, pv, true, 3, 0.8, padI, 0.3);
-  s.holdFinal("pad", 62, pv, true, 3, 0.8, padI, 1.5);
+  std::vector<int> kv;
+  s.padBed(pad, {Sec::Intro, Sec::A, Sec::B, Sec::Outro}, 62, true, 3, 0.3, 1.5);
 
   const std::vector<std::vector<std::pair<double, double>>> compA = {
       {{0, 1.2}, {1.5, 1.0}}, {{0, 0.8}, {1.5, 0.5}, {3.5, 0.5}}, {{0.5, 1.0}, {2.5, 1.2}},
@@ -739,10 +742,8 @@ void styleLounge(Song& s, bool elegant) {
   pad.attack = 1.8;
   pad.release = 2.2;
   pad.gain = elegant ? 0.055 : 0.065;
-  Inst padI = [&](Stereo& b, const Note& nt) { renderPad(b, nt, pad); };
-  std::vector<int> pv, kv;
-  s.hold("pad", {Sec::Intro, Sec::A, Sec::B, Sec::Outro}, elegant ? 64 : 60, pv, false, 4, 0.8, padI, 0.4);
-  s.holdFinal("pad", elegant ? 64 : 60, pv, false, 4, 0.8, padI, 2.0);
+  std::vector<int> kv;
+  s.padBed(pad, {Sec::Intro, Sec::A, Sec::B, Sec::Outro}, elegant ? 64 : 60, false, 4, 0.4, 2.0);
 
   const std::vector<std::vector<std::pair<double, double>>> compEp = {
       {{0, 2.6}, {2.5, 1.4}}, {{0, 3.8}}, {{0, 1.4}, {1.5, 2.4}}, {{0, 2.0}, {3.5, 0.5}}};
@@ -848,10 +849,8 @@ void styleBossa(Song& s) {
   pad.cutoff = 1000;
   pad.attack = 1.6;
   pad.gain = 0.05;
-  Inst padI = [&](Stereo& b, const Note& nt) { renderPad(b, nt, pad); };
-  std::vector<int> pv, gv;
-  s.hold("pad", {Sec::A, Sec::B, Sec::Outro}, 64, pv, true, 3, 0.8, padI, 0.3);
-  s.holdFinal("pad", 64, pv, true, 3, 0.8, padI, 1.5);
+  std::vector<int> gv;
+  s.padBed(pad, {Sec::A, Sec::B, Sec::Outro}, 64, true, 3, 0.3, 1.5);
 
   // Two-bar finger pattern (eighth positions) over the thumb on 1 and 3.
   const int fingers[2][4] = {{0, 3, 5, -1}, {2, 5, 7, -1}};
@@ -945,10 +944,7 @@ void styleAmbient(Song& s) {
   pad.lfoDepth = 0.35;
   pad.gain = 0.075;
   pad.width = 1.0;
-  Inst padI = [&](Stereo& b, const Note& nt) { renderPad(b, nt, pad); };
-  std::vector<int> pv;
-  s.hold("pad", {Sec::Intro, Sec::A, Sec::B, Sec::Outro}, 60, pv, false, 4, 0.8, padI, 1.5);
-  s.holdFinal("pad", 60, pv, false, 4, 0.8, padI, 3.0);
+  s.padBed(pad, {Sec::Intro, Sec::A, Sec::B, Sec::Outro}, 60, false, 4, 1.5, 3.0);
 
   // Low drone on the root of each chord.
   PadParams dr;
@@ -1046,10 +1042,8 @@ void styleChill(Song& s) {
   pad.cutoff = 1200;
   pad.attack = 2.0;
   pad.gain = 0.055;
-  Inst padI = [&](Stereo& b, const Note& nt) { renderPad(b, nt, pad); };
-  std::vector<int> pv, kv;
-  s.hold("pad", {Sec::Intro, Sec::A, Sec::B, Sec::Break, Sec::Outro}, 64, pv, false, 4, 0.8, padI, 0.4);
-  s.holdFinal("pad", 64, pv, false, 4, 0.8, padI, 2.0);
+  std::vector<int> kv;
+  s.padBed(pad, {Sec::Intro, Sec::A, Sec::B, Sec::Break, Sec::Outro}, 64, false, 4, 0.4, 2.0);
 
   BassParams bp;
   bp.sawMix = 0.15;
@@ -1129,10 +1123,8 @@ void styleIndiePop(Song& s) {
   pad.cutoff = 1800;
   pad.attack = 1.0;
   pad.gain = 0.045;
-  Inst padI = [&](Stereo& b, const Note& nt) { renderPad(b, nt, pad); };
-  std::vector<int> pv, gv, av;
-  s.hold("pad", {Sec::Intro, Sec::A, Sec::B, Sec::Break, Sec::Outro}, 64, pv, false, 3, 0.8, padI, 0.2);
-  s.holdFinal("pad", 64, pv, false, 3, 0.8, padI, 1.5);
+  std::vector<int> gv, av;
+  s.padBed(pad, {Sec::Intro, Sec::A, Sec::B, Sec::Break, Sec::Outro}, 64, false, 3, 0.2, 1.5);
 
   BassParams bp;
   bp.sawMix = 0.45;
@@ -1367,10 +1359,8 @@ void styleDeepHouse(Song& s) {
   pad.cutoff = 1100;
   pad.attack = 1.5;
   pad.gain = 0.055;
-  Inst padI = [&](Stereo& b, const Note& nt) { renderPad(b, nt, pad); };
-  std::vector<int> pv, sv;
-  s.hold("pad", {Sec::Intro, Sec::A, Sec::B, Sec::Break, Sec::Outro}, 62, pv, true, 4, 0.8, padI, 0.3);
-  s.holdFinal("pad", 62, pv, true, 4, 0.8, padI, 1.5);
+  std::vector<int> sv;
+  s.padBed(pad, {Sec::Intro, Sec::A, Sec::B, Sec::Break, Sec::Outro}, 62, true, 4, 0.3, 1.5);
 
   BassParams bp;
   bp.sawMix = 0.2;
@@ -1530,10 +1520,8 @@ void styleDreamPop(Song& s) {
   pad.detuneCents = 12;
   pad.width = 1.0;
   pad.gain = 0.055;
-  Inst padI = [&](Stereo& b, const Note& nt) { renderPad(b, nt, pad); };
-  std::vector<int> pv, gv, vv;
-  s.hold("pad", {Sec::Intro, Sec::A, Sec::B, Sec::Break, Sec::Outro}, 64, pv, false, 4, 0.8, padI, 0.5);
-  s.holdFinal("pad", 64, pv, false, 4, 0.8, padI, 2.5);
+  std::vector<int> gv, vv;
+  s.padBed(pad, {Sec::Intro, Sec::A, Sec::B, Sec::Break, Sec::Outro}, 64, false, 4, 0.5, 2.5);
   Inst choirI = [&](Stereo& b, const Note& nt) { renderChoir(b, nt, 0.06, 1.2, 2.0); };
   s.hold("vox", {Sec::B}, 66, vv, false, 3, 0.75, choirI, 0.3);
 

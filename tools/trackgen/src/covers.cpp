@@ -58,7 +58,7 @@ Rgb fromHsl(Hsl x) {
   return {f(h + 1.0 / 3), f(h), f(h - 1.0 / 3)};
 }
 
-enum class Blend { Normal, Screen, Add };
+enum class Blend { Normal, Screen };
 
 class Canvas {
  public:
@@ -90,7 +90,6 @@ class Canvas {
       case Blend::Screen:
         dst = {1 - (1 - dst.r) * (1 - c.r * a), 1 - (1 - dst.g) * (1 - c.g * a), 1 - (1 - dst.b) * (1 - c.b * a)};
         break;
-      case Blend::Add: dst = dst + c * a; break;
     }
   }
   void writeJpeg(const std::string& path, int quality) const {

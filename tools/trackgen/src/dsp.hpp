@@ -116,32 +116,35 @@ inline double polyBlep(double t, double dt) {
   return 0.0;
 }
 
-// Band-limited sawtooth (PolyBLEP).
-struct Saw {
+// Phase in cycles [0, 1) of the PolyBLEP oscillators, `inc` cycles a sample.
+struct Ramp {
   double ph = 0.0, inc = 0.0;
   void set(double freq, double phase0 = 0.0) {
     inc = freq / kSr;
     ph = phase0 - std::floor(phase0);
   }
-  double tick() {
+  // Returns the current phase and moves one sample on.
+  double advance() {
     double t = ph;
     ph += inc;
     if (ph >= 1.0) ph -= 1.0;
+    return t;
+  }
+};
+
+// Band-limited sawtooth (PolyBLEP).
+struct Saw : Ramp {
+  double tick() {
+    double t = advance();
     return 2.0 * t - 1.0 - polyBlep(t, inc);
   }
 };
 
 // Band-limited triangle from an integrated PolyBLEP square.
-struct Tri {
-  double ph = 0.0, inc = 0.0, acc = 0.0;
-  void set(double freq, double phase0 = 0.0) {
-    inc = freq / kSr;
-    ph = phase0 - std::floor(phase0);
-  }
+struct Tri : Ramp {
+  double acc = 0.0;
   double tick() {
-    double t = ph;
-    ph += inc;
-    if (ph >= 1.0) ph -= 1.0;
+    double t = advance();
     double sq = (t < 0.5 ? 1.0 : -1.0) + polyBlep(t, inc);
     double t2 = t + 0.5;
     if (t2 >= 1.0) t2 -= 1.0;

@@ -25,6 +25,14 @@ inline double sustainEnv(double t, double dur, double attack, double release) {
   return a;
 }
 
+// Exponential onset / exponential release wrapper shared by struck and plucked
+// voices (piano, mallets and bells, upright bass).
+inline double strikeEnv(double t, double dur, double attack, double release) {
+  double env = 1.0 - std::exp(-t / attack);
+  if (t > dur) env *= std::exp(-(t - dur) / release);
+  return env;
+}
+
 // ---------------------------------------------------------------- keys
 
 struct EpParams {
@@ -88,8 +96,7 @@ inline void renderPiano(Stereo& out, const Note& n, double gain = 0.3) {
     double t = static_cast<double>(s) / kSr;
     double y = 0;
     for (int k = 0; k < used; ++k) y += amp[k] * std::exp(-t / tau[k]) * ph[k].tick();
-    double env = 1.0 - std::exp(-t / 0.003);
-    if (t > n.dur) env *= std::exp(-(t - n.dur) / release);
+    double env = strikeEnv(t, n.dur, 0.003, release);
     double v = y * env * a;
     out.add(start + s, v * g.l, v * g.r);
   }
@@ -280,8 +287,7 @@ inline void renderStruck(Stereo& out, const Note& n, const StruckParams& p) {
     double y = 0;
     for (std::size_t k = 0; k < ph.size(); ++k) y += amp[k] * std::exp(-t / tau[k]) * ph[k].tick();
     if (beating) y += 0.6 * amp[0] * std::exp(-t / tau[0]) * beat.tick();
-    double env = 1.0 - std::exp(-t / p.attack);
-    if (t > n.dur) env *= std::exp(-(t - n.dur) / p.release);
+    double env = strikeEnv(t, n.dur, p.attack, p.release);
     if (p.tremoloDepth > 0) env *= 1.0 - p.tremoloDepth * (0.5 + 0.5 * sinc(p.tremoloHz * t));
     double v = y * env * a;
     out.add(start + s, v * g.l, v * g.r);
@@ -400,8 +406,7 @@ inline void renderUpright(Stereo& out, const Note& n, Rng& rng, double gain = 0.
     double y = h1.tick() * std::exp(-t / 1.1) + 0.45 * h2.tick() * std::exp(-t / 0.35) +
                0.16 * h3.tick() * std::exp(-t / 0.18);
     y += 0.5 * thump.lp(rng.bipolar()) * std::exp(-t / 0.012);
-    double env = 1.0 - std::exp(-t / 0.004);
-    if (t > n.dur) env *= std::exp(-(t - n.dur) / release);
+    double env = strikeEnv(t, n.dur, 0.004, release);
     double v = std::tanh(1.3 * y * env) * a;
     out.add(start + s, v * 0.7071, v * 0.7071);
   }

@@ -170,7 +170,6 @@ MasterResult master(Stereo& x, double targetLufs, double ceilingDb) {
     limitTruePeak(x, ceiling);
     double lu = integratedLoudness(x.l, x.r);
     res.gainDb = gainDb;
-    res.loudness = lu;
     if (std::fabs(lu - targetLufs) < 0.02) break;
     gainDb += targetLufs - lu;
   }

@@ -20,9 +20,7 @@ void limitTruePeak(Stereo& x, double ceiling, double lookaheadSec = 0.003, doubl
 
 struct MasterResult {
   double gainDb = 0;
-  double loudness = 0;
   double truePeakDb = 0;
-  double limitedDb = 0;  // deepest gain reduction of the limiter
 };
 
 // Scales `x` to `targetLufs` and limits its true peak to `ceilingDb` dBTP;

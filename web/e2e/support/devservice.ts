@@ -183,16 +183,7 @@ export async function fakeChallenge(page: Page): Promise<void> {
 }
 
 /** Local storage of a device past the first-run dialogs (first load of the test only). */
-export async function seedFirstRunDone(page: Page): Promise<void> {
-  await page.addInitScript(() => {
-    if (sessionStorage.getItem('__devservice-seeded')) return;
-    sessionStorage.setItem('__devservice-seeded', '1');
-    localStorage.setItem('tunevara:ai-disclosure-acknowledged-v1', 'true');
-    localStorage.setItem('tunevara:onboarded', JSON.stringify({ businessType: 'restaurant', moods: ['chill'], completedAt: 1 }));
-    localStorage.setItem('tunevara:player-tour-completed-v1', '1');
-    localStorage.setItem('tunevara:playlist-tour-completed-v1', '1');
-  });
-}
+export { seedReturningShop as seedFirstRunDone } from './home-fixtures';
 
 /** Playwright test with a `devservice` fixture (one instance per worker). */
 export const test = base.extend<object, { devservice: DevService }>({
