@@ -17,6 +17,16 @@ export {
   likedPlaylistsStore,
   type LikeSyncDetail,
 } from './liked';
+export {
+  useBannedTracks,
+  bannedTracksStore,
+  getBannedTrackIds,
+  isTrackBanned,
+  banTrack,
+  unbanTrack,
+  banTrackWithUndo,
+  withoutBanned,
+} from './banned';
 export { useLikeSync, likeSyncRequest } from './like-sync';
 export { useAllPlaylists, mergePlaylists, type PlaylistEntry } from './all-playlists';
 export {
