@@ -1,7 +1,6 @@
 // The playlists a shop builds itself, newest first unless reordered.
 import { createJsonStore, useJsonStore } from '@/app/persistence';
-import { EVENT_USER_PLAYLISTS_CHANGED, KEY_USER_PLAYLISTS } from '@/app/storage-keys';
-import { removePlaylistFromSchedules } from '@/programming/schedule-storage';
+import { EVENT_PLAYLIST_DELETED, EVENT_USER_PLAYLISTS_CHANGED, KEY_USER_PLAYLISTS } from '@/app/storage-keys';
 import { capture } from '@/telemetry/capture';
 import { generateId } from './ids';
 
@@ -15,6 +14,11 @@ export interface UserPlaylist {
   cover: string | null;
   trackIds: TrackId[];
   createdAt: number;
+}
+
+/** Detail of the playlist-deleted window event. */
+export interface PlaylistDeletedDetail {
+  playlistId: string;
 }
 
 export type UserPlaylistMeta = Partial<Pick<UserPlaylist, 'name' | 'description' | 'cover'>>;
@@ -71,7 +75,12 @@ export const userPlaylistActions = {
 
   delete(id: string): void {
     userPlaylistsStore.set((list) => list.filter((p) => p.id !== id));
-    removePlaylistFromSchedules(id);
+    // Whoever refers to playlists (the schedule's grids) drops it on this event.
+    try {
+      window.dispatchEvent(new CustomEvent<PlaylistDeletedDetail>(EVENT_PLAYLIST_DELETED, { detail: { playlistId: id } }));
+    } catch {
+      // no window: nobody to tell
+    }
   },
 
   addTrack(id: string, trackId: TrackId): void {

@@ -3,7 +3,7 @@
 // announces it with the schedule's change event, which a store of the record
 // re-reads on (persistence's `reloadOn`).
 import { readJson, writeJson } from '@/app/persistence';
-import { EVENT_SCHEDULE_CHANGED, KEY_SCHEDULE } from '@/app/storage-keys';
+import { EVENT_PLAYLIST_DELETED, EVENT_SCHEDULE_CHANGED, KEY_SCHEDULE } from '@/app/storage-keys';
 
 export const HOUR_KEYS = Object.freeze(
   Array.from({ length: 18 }, (_, i) => `${String(i + 6).padStart(2, '0')}:00`),
@@ -110,4 +110,12 @@ export function removePlaylistFromSchedules(playlistId: string): void {
   } catch {
     // nobody listens outside a window
   }
+}
+
+// A deleted user playlist leaves every grid, whichever screen deleted it.
+if (typeof window !== 'undefined') {
+  window.addEventListener(EVENT_PLAYLIST_DELETED, (event) => {
+    const playlistId = (event as CustomEvent<{ playlistId?: unknown }>).detail?.playlistId;
+    if (typeof playlistId === 'string') removePlaylistFromSchedules(playlistId);
+  });
 }
