@@ -48,3 +48,4 @@ export {
 } from './onboarding';
 export { BUSINESS_PLAYLISTS, suggestPlaylistsForBusiness } from './suggestions';
 export { generateId } from './ids';
+export { safeStoredCover } from './stored-cover';

@@ -9,6 +9,14 @@ export interface SimilarCandidate {
 
 export const SIMILAR_MAX = 8;
 
+const strings = (value: unknown): string[] =>
+  Array.isArray(value) ? value.filter((v): v is string => typeof v === 'string') : [];
+
+/** The axes of any shown record (a user playlist has none). */
+export function similarCandidate(p: { id: string; [field: string]: unknown }): SimilarCandidate {
+  return { id: p.id, genres: strings(p.genres), businessTypes: strings(p.businessTypes), moods: strings(p.moods) };
+}
+
 const GENRE_WORDS: Readonly<Record<string, string>> = {
   'jazz-swing': 'jazz',
   'bossa-nova': 'bossa nova',
