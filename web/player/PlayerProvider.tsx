@@ -7,7 +7,8 @@ import { createContext, useCallback, useContext, useEffect, useMemo, useRef, use
 import { useInRouterContext } from 'react-router';
 import { catalogTracks, type Track } from '@/catalog';
 import { useLikedTracks } from '@/library';
-import { useUIStore } from '@/app/ui-store';
+import { onSignedOut } from '@/shared/session-events';
+import { useUIStore } from '@/shared/ui-store';
 import { Player } from './controller/Player';
 import { resetController, useControllerStore } from './controller/controllerStore';
 import { queueAddEnd, queueAddFront, queuePop, queueRemoveId } from './controller/rules';
@@ -55,11 +56,11 @@ export interface PlayerActionsValue {
 const StateContext = createContext<PlayerStateValue | null>(null);
 const ActionsContext = createContext<PlayerActionsValue | null>(null);
 
-/** Sign-out: the player and its controller go back to their defaults. */
-export function resetPlayerStore(): void {
+// Sign-out: the player and its controller go back to their defaults, the stored player is forgotten.
+onSignedOut(() => {
   resetStore();
   resetController();
-}
+});
 
 function useActions(): PlayerActionsValue {
   const activeAudioElementRef = useRef<HTMLAudioElement | null>(null);

@@ -4,7 +4,6 @@ export {
   usePlayerState,
   usePlayerActions,
   usePlayer,
-  resetPlayerStore,
   type PlayerStateValue,
   type PlayerActionsValue,
 } from './PlayerProvider';

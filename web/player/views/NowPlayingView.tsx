@@ -6,7 +6,7 @@ import { createPortal } from 'react-dom';
 import { motion, useReducedMotion } from 'motion/react';
 import { Heart, ListMusic, Pause, PictureInPicture2, Play, SkipBack, SkipForward, X } from 'lucide-react';
 import { gradientForName, type Track } from '@/catalog';
-import { useUIStore } from '@/app/ui-store';
+import { useUIStore } from '@/shared/ui-store';
 import { graph } from '../audio/audioGraph';
 import { formatTime } from '../controller/rules';
 import { usePlayerActions, usePlayerState } from '../PlayerProvider';
