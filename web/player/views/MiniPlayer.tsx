@@ -2,7 +2,7 @@
 import { Heart, Pause, Play } from 'lucide-react';
 import { PlaylistCover } from '@/catalog';
 import { useUIStore } from '@/shared/ui-store';
-import { usePlayerActions, usePlayerState } from '../PlayerProvider';
+import { usePlayerActions, usePlayerState } from '../player-context';
 import { useBarMounted } from './barMounted';
 import { useCoverPalette } from './useCoverPalette';
 import { pulse, useNarrow } from './useNarrow';

@@ -9,7 +9,7 @@ import { gradientForName, type Track } from '@/catalog';
 import { useUIStore } from '@/shared/ui-store';
 import { graph } from '../audio/audioGraph';
 import { formatTime } from '../controller/rules';
-import { usePlayerActions, usePlayerState } from '../PlayerProvider';
+import { usePlayerActions, usePlayerState } from '../player-context';
 import { c2paVerify } from './c2paVerify';
 import { useCoverPalette } from './useCoverPalette';
 import { pulse, useNarrow } from './useNarrow';

@@ -26,7 +26,7 @@ import { graph } from '../audio/audioGraph';
 import { useAudioOutput } from '../audio/useAudioOutput';
 import { useControllerStore } from '../controller/controllerStore';
 import { formatTime, type PlaybackMode, type RepeatMode } from '../controller/rules';
-import { usePlayerActions, usePlayerState } from '../PlayerProvider';
+import { usePlayerActions, usePlayerState } from '../player-context';
 import { AddMenu } from './AddMenu';
 import { useRegisterBar } from './barMounted';
 import { MiniPlayerView } from './MiniPlayer';
