@@ -39,12 +39,12 @@ import {
   type UserPlaylist,
 } from '@/library';
 import { capture } from '@/telemetry/capture';
-import { EmptyState } from './components/EmptyState';
-import { ContextualHint } from './components/ContextualHint';
+import { EmptyState } from '@/shared/ui/EmptyState';
+import { ContextualHint } from '@/views/shared/ContextualHint';
 import { LogoBars, LogoGlyph, LogoText } from './Logo';
 import { isNavActive } from './nav-active';
-import { KEY_HINT_CREATE } from './storage-keys';
-import { useUIStore, type CurrentPlaylist } from './ui-store';
+import { KEY_HINT_CREATE } from '@/shared/storage-keys';
+import { useUIStore, type CurrentPlaylist } from '@/shared/ui-store';
 import './Sidebar.css';
 
 function NavItem({ to, label, icon, exact = false, onNavigate }: { to: string; label: string; icon: React.ReactNode; exact?: boolean; onNavigate: () => void }) {

@@ -2,7 +2,7 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 
 vi.mock('@/telemetry/capture', () => ({ capture: () => {} }));
 
-import { KEY_BANNED } from '@/app/storage-keys';
+import { KEY_BANNED } from '@/shared/storage-keys';
 import { banTrack, bannedTracksStore, getBannedTrackIds, unbanTrack, withoutBanned } from '@/library';
 
 beforeEach(() => {

@@ -2,8 +2,8 @@
 // JSON array. The player, smart selection, shuffle and the schedule read it and
 // skip every member.
 import { useMemo } from 'react';
-import { createJsonStore, useJsonStore } from '@/app/persistence';
-import { KEY_BANNED } from '@/app/storage-keys';
+import { createJsonStore, useJsonStore } from '@/shared/persistence';
+import { KEY_BANNED } from '@/shared/storage-keys';
 import { toast } from 'sonner';
 import { capture } from '@/telemetry/capture';
 

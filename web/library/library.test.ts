@@ -5,7 +5,7 @@ vi.mock('@/telemetry/capture', () => ({
   capture: (event: string, props: Record<string, unknown> = {}) => captured.push([event, props]),
 }));
 const mutateLike = vi.fn((_input: unknown) => Promise.resolve(null));
-vi.mock('@/account', () => ({ trpc: { likes: { toggle: { mutate: (input: unknown) => mutateLike(input) } } } }));
+vi.mock('@/service', () => ({ trpc: { likes: { toggle: { mutate: (input: unknown) => mutateLike(input) } } } }));
 
 import { renderHook } from '@testing-library/react';
 import {
@@ -90,6 +90,7 @@ describe('user playlists', () => {
     expect(heard).toHaveBeenCalledTimes(1);
     expect(JSON.parse(localStorage.getItem('tunevara:user-playlists')!)).toEqual(before);
   });
+
 
   it('a failed write is logged with its prefix; memory and subscribers still follow', () => {
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});

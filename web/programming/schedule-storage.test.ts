@@ -53,7 +53,7 @@ describe('stored schedule record', () => {
   });
 });
 
-describe('a deleted user playlist', () => {
+describe('a playlist deleted from the library', () => {
   it('deleting a playlist clears its schedule cells and bumps only the sets that held it', () => {
     const p = userPlaylistActions.create('Matin');
     const stored = {
@@ -77,6 +77,6 @@ describe('a deleted user playlist', () => {
     expect(after.sets[2].updatedAt).toBeGreaterThan(1);
     expect(after.engineState).toBe('armed');
     expect(changed).toHaveBeenCalledTimes(1);
-    expect(userPlaylistsStore.get().filter((x) => x.id === p.id)).toEqual([]);
+    expect(userPlaylistsStore.get()).toEqual([]);
   });
 });

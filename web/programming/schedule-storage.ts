@@ -2,8 +2,9 @@
 // removal of a playlist from every grid. Removal edits the stored record and
 // announces it with the schedule's change event, which a store of the record
 // re-reads on (persistence's `reloadOn`).
-import { readJson, writeJson } from '@/app/persistence';
-import { EVENT_PLAYLIST_DELETED, EVENT_SCHEDULE_CHANGED, KEY_SCHEDULE } from '@/app/storage-keys';
+import { readJson, writeJson } from '@/shared/persistence';
+import { EVENT_SCHEDULE_CHANGED, KEY_SCHEDULE } from '@/shared/storage-keys';
+import { onUserPlaylistDeleted } from '@/library';
 
 export const HOUR_KEYS = Object.freeze(
   Array.from({ length: 18 }, (_, i) => `${String(i + 6).padStart(2, '0')}:00`),
@@ -112,10 +113,5 @@ export function removePlaylistFromSchedules(playlistId: string): void {
   }
 }
 
-// A deleted user playlist leaves every grid, whichever screen deleted it.
-if (typeof window !== 'undefined') {
-  window.addEventListener(EVENT_PLAYLIST_DELETED, (event) => {
-    const playlistId = (event as CustomEvent<{ playlistId?: unknown }>).detail?.playlistId;
-    if (typeof playlistId === 'string') removePlaylistFromSchedules(playlistId);
-  });
-}
+// A playlist the library deletes leaves every grid.
+onUserPlaylistDeleted(removePlaylistFromSchedules);

@@ -1,10 +1,10 @@
 // The service's default playlists: chips, sort, grid or list, pin and follow.
 import { useMemo, useState } from 'react';
 import { Pin, PinOff } from 'lucide-react';
-import { useProcedureMutation, useProcedureQuery, type DefaultPlaylist } from '@/account';
+import { useProcedureMutation, useProcedureQuery, type DefaultPlaylist } from '@/service';
 import { PlaylistCover } from '@/catalog';
-import { ContextualHint } from '@/app/components/ContextualHint';
-import { KEY_HINT_HEART } from '@/app/storage-keys';
+import { ContextualHint } from '../shared/ContextualHint';
+import { KEY_HINT_HEART } from '@/shared/storage-keys';
 import { FollowDialog, type FollowMode } from '../shared/FollowDialog';
 import { SORT_LABELS, catalogueChips, chipFilter, sortCatalogue, type CatalogueSort } from './catalogueRules';
 

@@ -3,15 +3,15 @@
 import { useState } from 'react';
 import { useNavigate, useParams, useSearchParams } from 'react-router';
 import type { Track } from '@/catalog';
-import { useNarrowScreen } from '@/app/use-narrow-screen';
-import type { ScreenActions } from '../screen-props';
-import { useScreenActions } from '../home/actions';
+import { useNarrowScreen } from '@/shared/use-narrow-screen';
+import type { ScreenActions } from '../shared/screen-props';
+import { useScreenActions } from '../shared/screen-actions';
 import type { FollowMode } from '../shared/FollowDialog';
 import { CatalogueTab } from './CatalogueTab';
 import { LIBRARY_TABS, libraryTab, type LibraryTabId } from './libraryTabs';
 import { PlaylistsTab } from './PlaylistsTab';
 import { BannedTab, FavoritesTab, HistoryTab } from './TrackTabs';
-import '../shared.css';
+import '@/shared/ui/shared.css';
 import './LibraryView.css';
 
 export interface LibraryViewProps {

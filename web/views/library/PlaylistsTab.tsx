@@ -3,8 +3,8 @@ import { useMemo, useState, type FormEvent } from 'react';
 import { toast } from 'sonner';
 import { PlaylistCover } from '@/catalog';
 import { safeStoredCover, useAllPlaylists, useLikedPlaylists, useUserPlaylists, type PlaylistEntry } from '@/library';
-import { EmptyState } from '@/app/components/EmptyState';
-import type { CatalogScreenActions } from '../home/actions';
+import { EmptyState } from '@/shared/ui/EmptyState';
+import type { CatalogScreenActions } from '../shared/screen-actions';
 
 export interface PlaylistsTabProps {
   currentTrackId: number | null;

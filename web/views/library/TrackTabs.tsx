@@ -4,7 +4,7 @@ import { toast } from 'sonner';
 import { catalogTracks, type Track } from '@/catalog';
 import { useBannedTracks, useLikedTracks } from '@/library';
 import { usePlayHistory } from '@/player';
-import { EmptyState } from '@/app/components/EmptyState';
+import { EmptyState } from '@/shared/ui/EmptyState';
 import { VirtualTrackList } from './VirtualTrackList';
 import { FAVORITE_SORT_LABELS, sortFavorites, tracksOfIds, type FavoriteSort } from './trackLists';
 

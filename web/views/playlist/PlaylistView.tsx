@@ -8,9 +8,9 @@ import { PlaylistCover, catalogPlaylists, catalogTracks, type Track } from '@/ca
 import { safeStoredCover, useBannedTracks, useUserPlaylists, type UserPlaylist } from '@/library';
 import { ALL_BANNED_TEXT, usePlayerStore } from '@/player';
 import { capture } from '@/telemetry';
-import type { ScreenActions, SelectablePlaylist } from '../screen-props';
-import { useScreenActions } from '../home/actions';
-import { useNarrowScreen } from '@/app/use-narrow-screen';
+import type { ScreenActions, SelectablePlaylist } from '../shared/screen-props';
+import { useScreenActions } from '../shared/screen-actions';
+import { useNarrowScreen } from '@/shared/use-narrow-screen';
 import { FollowDialog, type FollowMode } from '../shared/FollowDialog';
 import { DeletePlaylistDialog } from './DeletePlaylistDialog';
 import { EditPlaylistDialog } from './EditPlaylistDialog';
@@ -23,7 +23,7 @@ import { SimilarPlaylists } from './SimilarPlaylists';
 import { similarCandidate } from './similarPlaylists';
 import { TrackTable } from './TrackTable';
 import { usePlaylistActions } from './usePlaylistActions';
-import '../shared.css';
+import '@/shared/ui/shared.css';
 import '../shared/dialogs.css';
 import './PlaylistView.css';
 

@@ -2,8 +2,8 @@
 import type { KeyboardEvent } from 'react';
 import { useNavigate } from 'react-router';
 import { PlaylistCover, catalogPlaylists, catalogTracks, type CatalogPlaylist } from '@/catalog';
-import { tracksOfPlaylist } from '../home/homeRules';
-import type { CatalogScreenActions } from '../home/actions';
+import { tracksOfPlaylist } from '../shared/playlist-tracks';
+import type { CatalogScreenActions } from '../shared/screen-actions';
 import { similarHeading, similarPlaylists, type SimilarCandidate } from './similarPlaylists';
 
 export function SimilarPlaylists({ shown, actions }: { shown: SimilarCandidate; actions: CatalogScreenActions }) {

@@ -5,7 +5,7 @@ import { catalogTracks, type Track } from '@/catalog';
 import { getUserPlaylists, useBannedTracks, useBusinessStore, useLikedPlaylists, userPlaylistActions } from '@/library';
 import { ALL_BANNED_TEXT, usePlayerActions } from '@/player';
 import { capture } from '@/telemetry';
-import type { PlayTrack } from '../home/actions';
+import type { PlayTrack } from '../shared/screen-actions';
 import { DEFAULT_BUSINESS_TYPE, tracksForMode, type PlaylistPlayMode } from './playModes';
 import { sharePlaylist } from './sharePlaylist';
 

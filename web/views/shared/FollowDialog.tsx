@@ -4,7 +4,7 @@ import { useState } from 'react';
 import * as Dialog from '@radix-ui/react-dialog';
 import { X } from 'lucide-react';
 import { toast } from 'sonner';
-import { useProcedureMutation } from '@/account';
+import { useProcedureMutation } from '@/service';
 import { capture } from '@/telemetry';
 import './dialogs.css';
 

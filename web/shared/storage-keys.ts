@@ -57,8 +57,6 @@ export const KEY_JWT = 'tunevara_jwt';
 // Same-page change events (window events) and channels owned by the stores.
 export const EVENT_USER_PLAYLISTS_CHANGED = 'tunevara:user-playlists-changed';
 export const EVENT_SCHEDULE_CHANGED = 'tunevara:schedule-changed';
-/** Detail: `{ playlistId }` — a user playlist was deleted (the schedule clears its cells). */
-export const EVENT_PLAYLIST_DELETED = 'tunevara:playlist-deleted';
 /** Detail: `{ trackId, action }` — a like to mirror to the service. */
 export const EVENT_LIKE_SYNC = 'tunevara:like-sync';
 export const EVENT_TRAY_TOGGLE_PLAYBACK = 'tunevara:tray-toggle-playback';
