@@ -12,7 +12,7 @@ import { onSignedOut } from '@/shared/session-events';
 import { useUIStore } from '@/shared/ui-store';
 import { Player } from './controller/Player';
 import { resetController, useControllerStore } from './controller/controllerStore';
-import { ALL_BANNED_TEXT, playRequest } from './controller/playRequest';
+import { ALL_BANNED_TEXT, BANNED_TRACK_TEXT, playRequest } from './controller/playRequest';
 import { queueAddEnd, queueAddFront, queuePop, queueRemoveId } from './controller/rules';
 import { logPlay, usePlayHistory } from './store/playHistory';
 import { resetPlayerStore as resetStore, setTrackIndex, usePlayerStore } from './store/playerStore';
@@ -33,7 +33,7 @@ function useActions(): PlayerActionsValue {
   const playTrack = useCallback((track: Track, list?: Track[] | null, index?: number) => {
     const request = playRequest(track, list, index, getBannedTrackIds());
     if (!request) {
-      toast.info(ALL_BANNED_TEXT);
+      toast.info(Array.isArray(list) && list.length > 1 ? ALL_BANNED_TEXT : BANNED_TRACK_TEXT);
       return;
     }
     usePlayerStore.getState().playTrack(request.track, request.list, request.index);

@@ -1,6 +1,7 @@
 // A play request (a track, the list it plays in, its index) with the shop's
 // banned tracks left out, before it reaches the player store.
 export const ALL_BANNED_TEXT = 'Tous les morceaux de cette liste sont bannis.';
+export const BANNED_TRACK_TEXT = 'Ce morceau est banni : il n’est plus joué.';
 
 /**
  * Where a play request lands once banned tracks are left out: the list without

@@ -1,13 +1,7 @@
 // The library's "Catalogue" tab: filter chips from the default playlists' axes,
 // and the three sort orders.
-export interface CatalogueEntry {
-  id: string;
-  name: string;
-  trackCount: number | null;
-  pinnedPosition: number | null;
-  generatedAt: string;
-  axes: { businessType?: string; mood?: string; daypart?: string };
-}
+import type { DefaultPlaylist } from '@/service';
+export type CatalogueEntry = Pick<DefaultPlaylist, 'id' | 'name' | 'trackCount' | 'pinnedPosition' | 'generatedAt' | 'axes'>;
 
 export interface Chip {
   id: string;

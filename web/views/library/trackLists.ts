@@ -1,5 +1,6 @@
 // The library's track tabs: which catalog tracks each shows, in which order.
 import type { Track } from '@/catalog';
+import { tracksOfPlaylist } from '../shared/playlist-tracks';
 
 export type FavoriteSort = 'date' | 'bpm' | 'title';
 
@@ -9,16 +10,9 @@ export const FAVORITE_SORT_LABELS: Readonly<Record<FavoriteSort, string>> = {
   title: 'Titre',
 };
 
-/** The catalog tracks of a list of ids, in the ids' order; unknown ids dropped. */
-export function tracksOfIds(ids: Iterable<unknown>, catalog: readonly Track[]): Track[] {
-  const byId = new Map(catalog.map((t) => [t.id, t]));
-  const out: Track[] = [];
-  for (const id of ids) {
-    const track = byId.get(id as number);
-    if (track) out.push(track);
-  }
-  return out;
-}
+/** The catalog tracks of a set or list of ids, in its order; unknown ids dropped. */
+export const tracksOfIds = (ids: Iterable<unknown>, catalog: readonly Track[]): Track[] =>
+  tracksOfPlaylist({ trackIds: [...ids] }, catalog);
 
 /** Liked tracks: by date (order of liking, oldest first), tempo (missing as 0) or title. */
 export function sortFavorites(liked: readonly Track[], sort: FavoriteSort): Track[] {

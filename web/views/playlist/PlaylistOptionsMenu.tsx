@@ -62,22 +62,22 @@ export function PlaylistOptionsMenu(props: PlaylistOptionsProps) {
             Partager
           </Menu.Item>
           <Menu.Separator className="app-menu-separator" />
-          <Menu.Item
-            className="app-menu-item"
-            disabled={!props.isUser}
-            title={props.isUser ? undefined : OWN_ONLY}
-            onSelect={props.onEdit}
-          >
-            Modifier les informations
-          </Menu.Item>
-          <Menu.Item
-            className="app-menu-item"
-            disabled={!props.isUser}
-            title={props.isUser ? undefined : OWN_ONLY}
-            onSelect={props.onDelete}
-          >
-            Supprimer la playlist
-          </Menu.Item>
+          {(
+            [
+              ['Modifier les informations', props.onEdit],
+              ['Supprimer la playlist', props.onDelete],
+            ] as const
+          ).map(([label, onSelect]) => (
+            <Menu.Item
+              key={label}
+              className="app-menu-item"
+              disabled={!props.isUser}
+              title={props.isUser ? undefined : OWN_ONLY}
+              onSelect={onSelect}
+            >
+              {label}
+            </Menu.Item>
+          ))}
         </Menu.Content>
       </Menu.Portal>
     </Menu.Root>
