@@ -216,3 +216,43 @@ test('a playlist whose every track is banned says so and plays nothing', async (
   await expect(page.locator('[data-sonner-toast]').filter({ hasText: 'Tous les morceaux de cette liste sont bannis.' })).toBeVisible();
   expect((await storedPlayerState(page))?.currentTrack ?? null).toBeNull();
 });
+
+test('library track tabs: favourites sorted, history cleared, empty states that lead somewhere', async ({ page }) => {
+  await seedFirstRunDone(page, {
+    'tunevara:liked': '[8,1,4]',
+    'tunevara:hint-create': 'true', // the sidebar's tip would cover the rows
+    'tunevara:history': JSON.stringify([
+      { trackId: 2, playedAt: Date.parse('2026-03-02T10:00:00') },
+      { trackId: 99, playedAt: 1 },
+      { trackId: 5, playedAt: Date.parse('2026-03-01T09:00:00') },
+    ]),
+  });
+  await page.goto('/library?tab=favorites');
+  await expect(page.getByRole('tab', { name: 'Favoris', selected: true })).toBeVisible();
+  const list = page.getByRole('list', { name: '3 pistes' });
+  const titles = () => list.locator('.library-track-title').allTextContents();
+  expect(await titles()).toEqual(['Power Pulse', 'Café du Matin', 'Zen Garden']); // the order they were liked
+  await page.getByLabel('Trier par :').selectOption('title');
+  expect(await titles()).toEqual(['Café du Matin', 'Power Pulse', 'Zen Garden']);
+  await list.getByRole('button', { name: 'Lire Zen Garden' }).click();
+  await expect.poll(async () => (await storedPlayerState(page))?.playlist.map((t) => t.id)).toEqual([4]);
+  await expect(list.getByRole('img', { name: 'Lecture en cours' })).toBeVisible();
+
+  await page.getByRole('tab', { name: 'Historique' }).click();
+  await expect(page).toHaveURL(/\/library\/history$/);
+  // Playing Zen Garden put it first; the unknown id 99 is left out.
+  await expect(page.getByRole('list', { name: '3 pistes' }).locator('.library-track-title')).toHaveText([
+    'Zen Garden',
+    'Dîner aux Chandelles',
+    'Soft Afternoon',
+  ]);
+  await expect(page.getByRole('list', { name: '3 pistes' })).toContainText('Joué 02/03/2026');
+  await page.getByRole('button', { name: "Effacer l'historique" }).click();
+  await expect(page.getByText('Historique effacé')).toBeVisible();
+  await page.getByRole('button', { name: 'Lancer une lecture' }).click();
+  await expect(page).toHaveURL(/\/$/);
+
+  await page.goto('/library/playlists');
+  await page.getByRole('button', { name: 'Découvrir les playlists Tunevara' }).click();
+  await expect(page).toHaveURL(/\/playlists$/);
+});
