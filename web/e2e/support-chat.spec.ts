@@ -1,0 +1,130 @@
+// The support widget against a private stand-in service: an answer streams in
+// from the help centre and survives a reload, the help centre's search opens an
+// article, the 51st conversation pushes the oldest out, and a hung answer ends
+// with the fallback text and lets the user write again.
+import type { Page } from '@playwright/test';
+import { expect, seedFirstRunDone, test, useDevService } from './support/devservice';
+
+const KEY = 'tunevara:sav-conversations';
+
+test.beforeEach(async ({ page, devservice }) => {
+  await useDevService(page, devservice);
+});
+
+async function openWidget(page: Page) {
+  await page.getByRole('button', { name: 'Ouvrir le chat support' }).click();
+  const drawer = page.getByRole('dialog', { name: 'Support Tunevara' });
+  await expect(drawer).toBeVisible();
+  return drawer;
+}
+
+const stored = (page: Page) => page.evaluate((key) => JSON.parse(localStorage.getItem(key) ?? '[]'), KEY) as Promise<
+  { id: string; title: string; messages: { role: string; content: string }[] }[]
+>;
+
+test('an answer streams from the help centre, links its article, and is kept after a reload', async ({ page }) => {
+  await seedFirstRunDone(page);
+  await page.goto('/');
+  let drawer = await openWidget(page);
+  await expect(drawer.getByText('Bonjour vous 👋')).toBeVisible();
+  await drawer.getByRole('button', { name: 'Envoyez-nous un message' }).click();
+  await expect(drawer.getByText('Vara · Support')).toBeVisible();
+  const field = drawer.getByPlaceholder('Tapez votre question…');
+  await expect(field).toBeFocused();
+  await field.fill('Comment régler la durée du crossfade ?');
+  await field.press('Enter');
+
+  await expect(drawer.locator('.sav-message-assistant')).toContainText('entre 0 et 12 secondes');
+  await expect(drawer.locator('.sav-message-assistant strong').first()).toHaveText('Configurer le crossfade entre les pistes');
+  await expect(drawer.getByRole('button', { name: 'Envoyer' })).toBeDisabled(); // blank field
+  await expect.poll(async () => (await stored(page))[0]?.messages[1]?.content ?? '').toContain('Précisez votre question');
+  expect((await stored(page))[0].title).toBe('Comment régler la durée du');
+
+  await drawer.getByRole('button', { name: "Lire l'article" }).first().click();
+  await expect(drawer.getByRole('heading', { name: 'Configurer le crossfade entre les pistes' })).toBeVisible();
+
+  await page.reload();
+  drawer = await openWidget(page);
+  const recent = drawer.getByRole('button', { name: 'Ouvrir la conversation récente' });
+  await expect(recent).toContainText('Vara · Comment régler la durée du');
+  await recent.click();
+  await expect(drawer.locator('.sav-message-user')).toHaveText('Comment régler la durée du crossfade ?');
+  await expect(drawer.locator('.sav-message-assistant')).toContainText('entre 0 et 12 secondes');
+  await drawer.getByRole('button', { name: 'Retour' }).click();
+  await expect(drawer.getByText('Vos conversations')).toBeVisible();
+});
+
+test("the help centre's search finds an article, and its collections list theirs", async ({ page }) => {
+  await seedFirstRunDone(page);
+  await page.goto('/');
+  const drawer = await openWidget(page);
+  await drawer.getByRole('button', { name: 'Aide' }).click();
+  await expect(drawer.getByText('Trouver une réponse · 8 collections')).toBeVisible();
+  await drawer.getByRole('searchbox', { name: "Rechercher dans l'aide" }).fill('factures');
+  const results = drawer.getByRole('region', { name: 'Résultats de la recherche' }).getByRole('button');
+  await expect(results.first()).toContainText('Télécharger mes factures');
+  await results.first().click();
+  const article = drawer.getByRole('article');
+  await expect(article.getByRole('heading')).toHaveText('Télécharger mes factures');
+  await expect(article.getByRole('listitem').first()).toHaveText('Dans votre espace client, ouvrez « Factures ».');
+  await expect(article.locator('strong').first()).toHaveText('Pour les retrouver');
+  await article.getByRole('button', { name: 'Utile', exact: true }).click();
+  await expect(article.getByRole('status')).toHaveText('Merci pour votre retour !');
+
+  await drawer.getByRole('button', { name: 'Retour' }).first().click();
+  await drawer.getByRole('searchbox').fill('');
+  await drawer.getByRole('button', { name: /Facturation\s*4 articles/ }).click();
+  await expect(drawer.locator('.sav-article-title')).toHaveText([
+    'Mettre à jour mon moyen de paiement',
+    'Télécharger mes factures',
+    'Demander un remboursement',
+    'TVA et numéro intracommunautaire',
+  ]);
+});
+
+test('the 51st conversation pushes the oldest out of storage', async ({ page }) => {
+  const fifty = Array.from({ length: 50 }, (_, i) => ({
+    id: `c-${i}`,
+    sessionId: `s-${i}`,
+    title: `Question ${i}`,
+    messages: [{ id: `m-${i}`, role: 'user', content: `Question ${i}` }],
+    createdAt: 1_700_000_000_000 - i,
+    updatedAt: 1_700_000_000_000 - i,
+  }));
+  await seedFirstRunDone(page, { [KEY]: JSON.stringify(fifty) });
+  await page.goto('/');
+  const drawer = await openWidget(page);
+  await drawer.getByRole('button', { name: 'Messages' }).click();
+  await expect(drawer.locator('.sav-conversation-card')).toHaveCount(50);
+  await drawer.getByRole('button', { name: '+ Envoyez-nous un message' }).click();
+  await expect.poll(async () => (await stored(page)).length).toBe(50);
+  const list = await stored(page);
+  expect(list[0]).toMatchObject({ title: 'Nouvelle conversation', messages: [] });
+  expect(list[1].id).toBe('c-0');
+  expect(list.some((c) => c.id === 'c-49')).toBe(false);
+});
+
+test('a hung answer ends with the fallback text, and the user can write again', async ({ page, devservice }) => {
+  await seedFirstRunDone(page);
+  await page.clock.install();
+  await page.goto('/');
+  await devservice.inspect('/__dev/chat-stall', { times: 1 });
+  const drawer = await openWidget(page);
+  await drawer.getByRole('button', { name: 'Envoyez-nous un message' }).click();
+  const field = drawer.getByPlaceholder('Tapez votre question…');
+  await field.fill('crossfade');
+  await drawer.getByRole('button', { name: 'Envoyer' }).click();
+  const answer = drawer.locator('.sav-message-assistant');
+  await expect(answer).toContainText('Bonjour');
+  await expect(drawer.getByRole('button', { name: 'Envoyer' })).toBeDisabled();
+
+  await page.clock.fastForward(31_000);
+  await expect(answer).toHaveText(/Je rencontre une difficulté technique\. Voici ce que j'ai trouvé sur ce sujet :/);
+  await expect(answer).toContainText('Configurer le crossfade entre les pistes');
+  await expect(answer).not.toContainText('Bonjour');
+
+  await field.fill('Et pour le volume ?');
+  await expect(drawer.getByRole('button', { name: 'Envoyer' })).toBeEnabled();
+  await field.press('Enter');
+  await expect(answer.nth(1)).toContainText("centre d'aide");
+});
