@@ -128,3 +128,26 @@ test('a hung answer ends with the fallback text, and the user can write again', 
   await field.press('Enter');
   await expect(answer.nth(1)).toContainText("centre d'aide");
 });
+
+test('the support page streams an answer, keeps the chat identifier, and says so when the service fails', async ({ page, devservice }) => {
+  await seedFirstRunDone(page);
+  await page.goto('/sav');
+  await page.getByRole('button', { name: 'Ouvrir le support' }).click();
+  const drawer = page.getByRole('dialog', { name: 'Support Tunevara' }).filter({ has: page.getByRole('button', { name: 'Chat' }) });
+  await expect(drawer.getByText('Quennel répond sous 24h en mode Shadow.')).toBeVisible();
+  const field = drawer.getByPlaceholder('Posez votre question…');
+  await field.fill('Comment créer une zone terrasse ?');
+  await field.press('Enter');
+  await expect(drawer.locator('.sav-message-assistant')).toContainText('Ajouter une zone');
+  await expect(drawer.locator('.sav-message-assistant')).toContainText('Précisez votre question');
+  const chatId = await page.evaluate(() => localStorage.getItem('tunevara_sav_session_id'));
+  expect(chatId).toBeTruthy();
+
+  await devservice.failNext('/api/sav/chat', 503);
+  await field.fill('Et pour la cuisine ?');
+  await field.press('Enter');
+  await expect(drawer.locator('.sav-message-assistant').nth(1)).toHaveText(
+    'Une erreur est survenue. Veuillez réessayer ou écrire à support@tunevara.fr.',
+  );
+  expect(await page.evaluate(() => localStorage.getItem('tunevara_sav_session_id'))).toBe(chatId);
+});

@@ -105,13 +105,17 @@ function passagesIndex(): MiniSearch<PassageDoc> {
 
 /**
  * The paragraphs that answer the question best, best first: at most
- * `perArticle` from one article, `limit` in all.
+ * `perArticle` from one article, `limit` in all, and none that scores less
+ * than half the best one (a stray shared word is no answer).
  */
 export function bestPassages(question: string, limit = 3, perArticle = 1): HelpPassage[] {
   if (!question.trim()) return [];
   const taken = new Map<string, number>();
   const passages: HelpPassage[] = [];
-  for (const result of passagesIndex().search(question)) {
+  const results = passagesIndex().search(question);
+  const floor = (results[0]?.score ?? 0) / 2;
+  for (const result of results) {
+    if (result.score < floor) break;
     const doc = PASSAGE_TEXT.get(result.id as string);
     const article = doc && ARTICLE_BY_ID.get(doc.articleId);
     if (!doc || !article) continue;
