@@ -218,7 +218,7 @@ describe('tracking, chat, manifests and CORS', () => {
     { question: 'Comment régler la durée du crossfade ?', article: 'crossfade', quote: 'entre 0 et 12 secondes' },
     { question: "J'ai oublié le code PIN de mes employés", article: 'forgot-pin', quote: 'effacer le PIN' },
     { question: 'Où trouver mes factures ?', article: 'invoices', quote: 'télécharger en PDF' },
-    { question: 'On risque un contrôle SACEM ?', article: 'sacem-compliance', quote: 'certificat de diffusion' },
+    { question: 'On risque un contrôle SACEM ?', article: 'sacem-compliance', quote: 'hors répertoire SACEM' },
   ])('answers "$question" from the help centre, quoting and linking $article', async ({ question, article, quote }) => {
     const { payloads, answer } = await chat(question);
     expect(payloads.length).toBeGreaterThan(5);

@@ -151,3 +151,37 @@ test('the support page streams an answer, keeps the chat identifier, and says so
   );
   expect(await page.evaluate(() => localStorage.getItem('tunevara_sav_session_id'))).toBe(chatId);
 });
+
+test('a full storage neither stops nor replaces the answer: the saves are few, and the failure is told once', async ({ page }) => {
+  await seedFirstRunDone(page);
+  await page.goto('/');
+  const drawer = await openWidget(page);
+  await drawer.getByRole('button', { name: 'Envoyez-nous un message' }).click();
+  await page.evaluate((key) => {
+    const original = Storage.prototype.setItem;
+    const w = window as unknown as { __savWrites: number };
+    w.__savWrites = 0;
+    Storage.prototype.setItem = function (name: string, value: string) {
+      if (name === key) {
+        w.__savWrites += 1;
+        throw new DOMException('quota', 'QuotaExceededError');
+      }
+      return original.call(this, name, value);
+    };
+  }, KEY);
+  const field = drawer.getByPlaceholder('Tapez votre question…');
+  await field.fill('Comment régler la durée du crossfade ?');
+  await field.press('Enter');
+  const answer = drawer.locator('.sav-message-assistant');
+  await expect(answer).toContainText('Précisez votre question');
+  await expect(answer).toContainText('entre 0 et 12 secondes');
+  await expect(answer).not.toContainText('difficulté technique');
+  await expect(page.getByText("Conversation non enregistrée : l'espace de stockage de l'application est plein.")).toHaveCount(1);
+  const writes = await page.evaluate(() => (window as unknown as { __savWrites: number }).__savWrites);
+  // The question, the first piece, one save a second at most, and the end.
+  expect(writes).toBeGreaterThanOrEqual(3);
+  expect(writes).toBeLessThan(8);
+
+  await page.goto('/login');
+  await expect(page.getByRole('button', { name: 'Ouvrir le chat support' })).toHaveCount(0);
+});
