@@ -1,10 +1,11 @@
 // The support page (/sav): a drawer with a chat tab and a help tab. Its
 // messages live in memory only; the widget keeps the stored conversations.
 import { ChevronLeft, LifeBuoy, X } from 'lucide-react';
-import { useEffect, useRef, useState } from 'react';
+import { useState } from 'react';
 import { capture } from '@/telemetry';
 import { ScreenPlaceholder } from '@/views/ScreenPlaceholder';
 import { ChatComposer } from './ChatComposer';
+import { ChatThread } from './ChatThread';
 import { articleById, articlesOf, helpArticles, helpCollections, type HelpArticle } from './help-centre';
 import { ArticleDetail } from './help/ArticleDetail';
 import { ArticleList } from './help/ArticleList';
@@ -87,25 +88,14 @@ function PageHelp({
 
 function PageChat({ chat, onOpenArticle }: { chat: ReturnType<typeof usePageChat>; onOpenArticle: (id: string) => void }) {
   const { messages, busy, streamed, send } = chat;
-  const endRef = useRef<HTMLDivElement>(null);
-  useEffect(() => {
-    endRef.current?.scrollIntoView?.({ behavior: 'smooth', block: 'end' });
-  }, [messages, busy, streamed]);
   return (
     <div className="sav-chat">
-      <div className="sav-thread" aria-live="polite">
-        {messages.length === 0 && !busy && (
-          <div className="sav-chat-intro">
-            <p className="sav-chat-intro-title">Bonjour ! Je suis Vara, l'assistant Tunevara.</p>
-            <p className="sav-muted">Quennel répond sous 24h en mode Shadow.</p>
-          </div>
-        )}
+      <ChatThread empty={messages.length === 0 && !busy} intro="Quennel répond sous 24h en mode Shadow." watch={[messages, busy, streamed]}>
         {messages.map((m, i) => (
           <MessageBubble key={i} role={m.role} content={m.content} onOpenArticle={onOpenArticle} />
         ))}
         {busy && <MessageBubble role="assistant" content={streamed || 'Vara rédige…'} onOpenArticle={onOpenArticle} />}
-        <div ref={endRef} />
-      </div>
+      </ChatThread>
       <ChatComposer placeholder="Posez votre question…" busy={busy} onSend={send} />
     </div>
   );

@@ -139,7 +139,7 @@ export default function SAVChatWidget() {
             aria-describedby={undefined}
             onInteractOutside={(e) => e.preventDefault()}
           >
-            <Dialog.Title className="sav-sr-only">Support Tunevara</Dialog.Title>
+            <Dialog.Title className="visually-hidden">Support Tunevara</Dialog.Title>
             <header className="sav-header">
               {hasBack ? (
                 <button type="button" className="sav-icon-btn" aria-label="Retour" onClick={back}>
