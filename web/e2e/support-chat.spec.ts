@@ -82,6 +82,52 @@ test("the help centre's search finds an article, and its collections list theirs
   ]);
 });
 
+test('the drawer moves between its views as a shop owner expects', async ({ page }) => {
+  await seedFirstRunDone(page);
+  await page.goto('/');
+  const drawer = await openWidget(page);
+  const tabs = drawer.getByRole('navigation', { name: 'Support' });
+  const header = drawer.locator('.sav-header');
+
+  // Home: five popular articles (the sixth is not listed); one opens and leads back home.
+  await expect(drawer.locator('.sav-home .sav-article-title')).toHaveCount(5);
+  await expect(drawer.getByText('Configurer le mode employé')).toHaveCount(0);
+  await drawer.getByRole('button', { name: /Configurer le crossfade/ }).click();
+  await expect(tabs.getByRole('button', { name: 'Accueil' })).toHaveAttribute('aria-current', 'page');
+  await header.getByRole('button', { name: 'Retour' }).click();
+  await expect(drawer.getByText('Comment pouvons-nous vous aider ?')).toBeVisible();
+
+  // Help: a collection, one of its articles, back to the collection, back to the help.
+  await tabs.getByRole('button', { name: 'Aide' }).click();
+  await drawer.getByRole('button', { name: /Multi-zone\s*4 articles/ }).click();
+  await drawer.getByRole('button', { name: /Intégration Sonos/ }).click();
+  await expect(drawer.getByRole('heading', { name: 'Intégration Sonos' })).toBeVisible();
+  await expect(tabs.getByRole('button', { name: 'Aide' })).toHaveAttribute('aria-current', 'page');
+  await drawer.locator('.sav-back-link').click();
+  await expect(drawer.locator('.sav-back-link')).toHaveText('Multi-zone');
+  await header.getByRole('button', { name: 'Retour' }).click();
+  await expect(drawer.getByText('Trouver une réponse · 8 collections')).toBeVisible();
+
+  // Closing keeps the view.
+  await header.getByRole('button', { name: 'Fermer' }).click();
+  await expect(drawer).toBeHidden();
+  await page.getByRole('button', { name: 'Ouvrir le chat support' }).click();
+  await expect(drawer.getByText('Trouver une réponse · 8 collections')).toBeVisible();
+
+  // Messages: empty, then a new conversation whose back leads home; from the list, back leads to the list.
+  await tabs.getByRole('button', { name: 'Messages' }).click();
+  await expect(drawer.getByText('Aucune conversation.')).toBeVisible();
+  await drawer.getByRole('button', { name: '+ Envoyez-nous un message' }).click();
+  await expect(header).toContainText('Vara · Support');
+  await expect(tabs).toHaveCount(0);
+  await header.getByRole('button', { name: 'Retour' }).click();
+  await expect(drawer.getByText('Comment pouvons-nous vous aider ?')).toBeVisible();
+  await tabs.getByRole('button', { name: 'Messages' }).click();
+  await drawer.getByRole('button', { name: /Nouvelle conversation/ }).click();
+  await header.getByRole('button', { name: 'Retour' }).click();
+  await expect(drawer.getByText('Vos conversations')).toBeVisible();
+});
+
 test('the 51st conversation pushes the oldest out of storage', async ({ page }) => {
   const fifty = Array.from({ length: 50 }, (_, i) => ({
     id: `c-${i}`,
