@@ -3,7 +3,7 @@
 import { ChevronLeft, LifeBuoy, X } from 'lucide-react';
 import { useState } from 'react';
 import { capture } from '@/telemetry';
-import { ScreenPlaceholder } from '@/views/ScreenPlaceholder';
+import { ScreenPlaceholder } from '@/shared/ui/ScreenPlaceholder';
 import { ChatComposer } from './ChatComposer';
 import { ChatThread } from './ChatThread';
 import { articleById, articlesOf, helpArticles, helpCollections, type HelpArticle } from './help-centre';

@@ -2,7 +2,7 @@
 // the loopback address: what ends up in the thread, in storage and in analytics.
 import { act, renderHook } from '@testing-library/react';
 import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
-import { setConfigForTests } from '@/account/config';
+import { setConfigForTests } from '@/shared/config';
 import { pendingCaptures, resetCapturesForTests } from '@/telemetry/capture';
 import { conversationsStore, startConversation, type Conversation } from './conversations';
 import { usePageChat } from './page/usePageChat';

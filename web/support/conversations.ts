@@ -6,9 +6,9 @@
 // 300 000 characters of JSON in all (the oldest conversations go first, then the
 // oldest messages of the last one left).
 import { toast } from 'sonner';
-import { generateId } from '@/library/ids';
-import { createJsonStore, isPlainObject, useJsonStore } from '@/app/persistence';
-import { KEY_SAV_CONVERSATIONS } from '@/app/storage-keys';
+import { generateId } from '@/shared/ids';
+import { createJsonStore, isPlainObject, useJsonStore } from '@/shared/persistence';
+import { KEY_SAV_CONVERSATIONS } from '@/shared/storage-keys';
 
 export interface ChatMessage {
   id: string;

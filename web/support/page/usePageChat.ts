@@ -1,10 +1,10 @@
 // The support page's chat: messages in memory only, the chat identifier in
 // local storage (replaced by the one the service files the chat under).
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { endpoints } from '@/account';
-import { readString, writeString } from '@/app/persistence';
-import { KEY_JWT, KEY_SAV_SESSION_ID } from '@/app/storage-keys';
-import { generateId } from '@/library/ids';
+import { endpoints } from '@/service';
+import { readString, writeString } from '@/shared/persistence';
+import { KEY_JWT, KEY_SAV_SESSION_ID } from '@/shared/storage-keys';
+import { generateId } from '@/shared/ids';
 import { capture } from '@/telemetry';
 import { runChatRequest } from '../chat-stream';
 import { PAGE_FAILURE, PAGE_THANKS } from '../texts';

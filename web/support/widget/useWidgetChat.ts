@@ -3,7 +3,7 @@
 // then at most once a second, and once more at the end. A failed write never
 // interrupts the stream: the text received stays.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { endpoints } from '@/account';
+import { endpoints } from '@/service';
 import { runChatRequest } from '../chat-stream';
 import { newMessage, titleOf, updateConversation, type Conversation } from '../conversations';
 import { widgetFallback } from '../texts';
