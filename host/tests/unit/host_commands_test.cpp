@@ -15,7 +15,7 @@ using nlohmann::json;
 
 class HostTest : public ::testing::Test {
  protected:
-  HostTest() : host(platform, http, HostOptions{{}, "https://r.test/{{target}}", "", "tunevara.app", false}) {
+  HostTest() : host(platform, http, HostOptions{{}, "https://r.test/{{target}}", "", "tunevara.app", false, nullptr, ""}) {
     host.register_commands();
   }
   // {"ok": value} or {"error": text}

@@ -334,7 +334,7 @@ void GstAudioOutput::on_message(Deck& k, GstMessage* message) {
       const GValue* rms = gst_structure_get_value(s, "rms");
       if (!rms) break;
       double loudest = -100;
-      if (G_VALUE_HOLDS(rms, G_TYPE_VALUE_ARRAY)) {
+      if (G_VALUE_HOLDS_BOXED(rms)) {
         G_GNUC_BEGIN_IGNORE_DEPRECATIONS
         auto* array = static_cast<GValueArray*>(g_value_get_boxed(rms));
         for (guint i = 0; array && i < array->n_values; ++i) {

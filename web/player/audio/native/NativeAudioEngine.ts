@@ -19,6 +19,7 @@ import {
 } from '@/desktop';
 import { DEFAULT_CROSSFADE_S, MIN_CROSSFADE_S, type DeckId, type EngineSnapshot } from '../AudioEngine';
 import { NativeDeck, type NativeDeckDriver } from './NativeDeck';
+import { followNativeOutput } from './nativeOutput';
 
 /** How long before the crossfade window the next track is handed to the host (it prepares it meanwhile). */
 export const ARM_LEAD_S = 15;
@@ -31,6 +32,8 @@ export interface NativeAudioEngineOptions {
   commands?: NativeAudioCommands;
   listen?: Listen;
   isHidden?: () => boolean;
+  /** Gives the remembered output device to the host and follows its loss (on by default). */
+  followOutput?: boolean;
 }
 
 const ids: DeckId[] = ['a', 'b'];
@@ -65,6 +68,7 @@ export class NativeAudioEngine implements NativeDeckDriver {
   private _snapshot: EngineSnapshot;
   private _destroyed = false;
   private _unlisten: UnlistenFn | null = null;
+  private _stopOutput: (() => void) | null = null;
   private _commands: NativeAudioCommands;
   private _isHidden: () => boolean;
   private _lastHiddenReport = 0;
@@ -80,6 +84,7 @@ export class NativeAudioEngine implements NativeDeckDriver {
     this._commands = options.commands ?? nativeAudio;
     this._isHidden = options.isHidden ?? (() => typeof document !== 'undefined' && document.hidden);
     this._snapshot = this._buildSnapshot();
+    if (options.followOutput ?? !options.commands) this._stopOutput = followNativeOutput();
     const listen = options.listen ?? listenAudioEvents;
     listen((name, payload) => this._onHostEvent(name, payload)).then(
       (off) => {
@@ -200,6 +205,8 @@ export class NativeAudioEngine implements NativeDeckDriver {
     this._watching = false;
     this._unlisten?.();
     this._unlisten = null;
+    this._stopOutput?.();
+    this._stopOutput = null;
     this._listeners.clear();
     this._onCrossfadeCompleteListeners.clear();
     this._getNextUrl = null;
