@@ -3,8 +3,8 @@
 // choice), given back to the host at start. A chosen device that disappears
 // sends the sound to the system's default; the notice says so.
 import { toast } from 'sonner';
-import { readString, removeKey, writeString } from '@/app/persistence';
-import { KEY_AUDIO_SINK_ID } from '@/app/storage-keys';
+import { readString, removeKey, writeString } from '@/shared/persistence';
+import { KEY_AUDIO_SINK_ID } from '@/shared/storage-keys';
 import { listen, nativeAudio, AUDIO_EVENTS, type OutputDeviceInfo } from '@/desktop';
 
 /** The remembered device ("" for the system's default). */
