@@ -251,7 +251,10 @@ export interface JsonStoreConfig<T> {
 export interface JsonStore<T> {
   readonly key: string;
   get(): T;
-  /** Replaces the value (or maps it), writes it through and notifies; false when the write failed. */
+  /**
+   * Replaces the value (or maps it), writes it through and notifies. Returns
+   * false when the write failed (the new value is kept in memory).
+   */
   set(next: T | ((prev: T) => T)): boolean;
   subscribe(listener: () => void): () => void;
   /** Re-reads the key (storage event, change event, tests). */

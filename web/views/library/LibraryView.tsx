@@ -3,7 +3,7 @@
 import { useState } from 'react';
 import { useNavigate, useParams, useSearchParams } from 'react-router';
 import type { Track } from '@/catalog';
-import { useNarrowScreen } from '@/shared/use-narrow-screen';
+import { useNarrowScreen } from '@/shared/platform';
 import type { ScreenActions } from '../shared/screen-props';
 import { useScreenActions } from '../shared/screen-actions';
 import type { FollowMode } from '../shared/FollowDialog';

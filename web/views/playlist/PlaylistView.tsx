@@ -10,7 +10,7 @@ import { ALL_BANNED_TEXT, usePlayerStore } from '@/player';
 import { capture } from '@/telemetry';
 import type { ScreenActions, SelectablePlaylist } from '../shared/screen-props';
 import { useScreenActions } from '../shared/screen-actions';
-import { useNarrowScreen } from '@/shared/use-narrow-screen';
+import { useNarrowScreen } from '@/shared/platform';
 import { FollowDialog, type FollowMode } from '../shared/FollowDialog';
 import { DeletePlaylistDialog } from './DeletePlaylistDialog';
 import { EditPlaylistDialog } from './EditPlaylistDialog';
