@@ -42,8 +42,10 @@ test('a playlist of the shop: create, fill, reorder, play, edit with a cover, de
   await expect(page.getByRole('heading', { level: 1, name: 'Terrasse' })).toBeVisible();
 
   // Keyboard reorder on the first row's handle: Café du Matin goes below Bossa do Sol.
-  await page.getByRole('button', { name: 'Déplacer Café du Matin' }).focus();
+  const handle = page.getByRole('button', { name: 'Déplacer Café du Matin' });
+  await handle.focus();
   await page.keyboard.press('Space');
+  await expect(handle).toHaveAttribute('aria-pressed', 'true'); // picked up
   await page.keyboard.press('ArrowDown');
   await page.keyboard.press('Space');
   await expect.poll(async () => (await stored<{ trackIds: number[] }[]>(page, 'tunevara:user-playlists'))[0].trackIds).toEqual([3, 1, 5]);

@@ -27,10 +27,6 @@ export function ContextualHint({ storageKey, title, text, side = 'right', showOn
   const [dismissed, setDismissed] = useState(() => showOn === 'never' || dismissedBefore(storageKey));
   const [open, setOpen] = useState(showOn === 'mount');
 
-  // The anchor stays in place once dismissed so the wrapped element is not remounted
-  // in the middle of the click that dismissed the tip.
-  if (dismissed) return <span className="contextual-hint-anchor">{children}</span>;
-
   const dismiss = () => {
     writeString(storageKey, 'true', '[ContextualHint]');
     setDismissed(true);
@@ -38,13 +34,15 @@ export function ContextualHint({ storageKey, title, text, side = 'right', showOn
     capture('contextual_hint_dismissed', { hint: storageKey });
   };
 
+  // One tree whether or not the tip was dismissed: the wrapped element is never
+  // remounted, so the click that dismisses the tip still reaches it.
   return (
-    <Popover.Root open={open}>
+    <Popover.Root open={open && !dismissed}>
       <Popover.Anchor asChild>
         <span
           className="contextual-hint-anchor"
-          onClickCapture={dismiss}
-          onPointerEnter={showOn === 'hover' ? () => setOpen(true) : undefined}
+          onClickCapture={dismissed ? undefined : dismiss}
+          onPointerEnter={showOn === 'hover' && !dismissed ? () => setOpen(true) : undefined}
         >
           {children}
         </span>
