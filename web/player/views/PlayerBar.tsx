@@ -23,7 +23,9 @@ import {
 import { PlaylistCover } from '@/catalog';
 import { useUIStore } from '@/shared/ui-store';
 import { graph } from '../audio/audioGraph';
+import { playsNatively } from '../audio/audioGraph';
 import { useAudioOutput } from '../audio/useAudioOutput';
+import { NativeOutputMenu } from './NativeOutputMenu';
 import { useControllerStore } from '../controller/controllerStore';
 import { formatTime, type PlaybackMode, type RepeatMode } from '../controller/rules';
 import { usePlayerActions, usePlayerState } from '../player-context';
@@ -224,7 +226,9 @@ export function PlayerBarView() {
         >
           <ListMusic size={18} aria-hidden="true" />
         </button>
-        {output.supported && (
+        {playsNatively() ? (
+          <NativeOutputMenu />
+        ) : output.supported && (
           <button
             type="button"
             className="player-btn small player-output-btn"
