@@ -2,7 +2,7 @@ import { BrowserRouter } from 'react-router';
 import { AuthProvider, ServiceProvider } from '@/account';
 import { DesktopHooks } from '@/desktop';
 import { PlayerProvider } from '@/player';
-import { ZonesProvider } from '@/programming';
+import { ScheduleEngineHost, ZonesProvider } from '@/programming';
 import { AppShell } from './AppShell';
 import { ErrorBoundary } from './ErrorBoundary';
 import { SettingsProvider } from './settings';
@@ -12,6 +12,8 @@ export function App() {
   return (
     <BrowserRouter>
       <DesktopHooks />
+      {/* Before the player: on a login start the scheduled slot wins over resuming the last track. */}
+      <ScheduleEngineHost />
       <ErrorBoundary>
         <AuthProvider>
           <ServiceProvider>

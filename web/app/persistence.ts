@@ -246,6 +246,8 @@ export interface JsonStoreConfig<T> {
    * 'fallback' (default) starts from the empty value, 'keep' keeps the current one.
    */
   badReload?: 'fallback' | 'keep';
+  /** Called after a write failed (already logged); the value stays in memory. */
+  onPersistFailed?: () => void;
 }
 
 export interface JsonStore<T> {
@@ -295,6 +297,7 @@ export function createJsonStore<T>(config: JsonStoreConfig<T>): JsonStore<T> {
         console.warn(`${config.logPrefix} persist failed:`, error);
       }
       if (text !== null && writeString(config.key, text, config.logPrefix)) lastRaw = text;
+      else config.onPersistFailed?.();
       notify();
       if (config.changeEvent && typeof window !== 'undefined') {
         window.dispatchEvent(new Event(config.changeEvent));

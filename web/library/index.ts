@@ -4,6 +4,7 @@ export {
   userPlaylistActions,
   userPlaylistsStore,
   getUserPlaylists,
+  onUserPlaylistDeleted,
   type UserPlaylist,
   type UserPlaylistMeta,
   type TrackId,

@@ -15,6 +15,7 @@ import {
   likeSyncRequest,
   mergePlaylists,
   ONBOARDING_KEYS,
+  onUserPlaylistDeleted,
   isOnboardingNeeded,
   isTourNeeded,
   markTourDone,
@@ -91,29 +92,14 @@ describe('user playlists', () => {
     expect(JSON.parse(localStorage.getItem('tunevara:user-playlists')!)).toEqual(before);
   });
 
-  it('deleting a playlist clears its schedule cells and bumps only the sets that held it', () => {
+  it('deleting a playlist tells the subscribers of deletions, once, with its id', () => {
     const p = ops.create('Matin');
-    const stored = {
-      _v: 1,
-      engineState: 'armed',
-      sets: [
-        { id: 's1', days: [0], grid: { '08:00': p.id, '09:00': 'movement' }, createdAt: 1, updatedAt: 1 },
-        { id: 's2', days: [1], grid: { '10:00': 'movement' }, createdAt: 1, updatedAt: 1 },
-        { id: 's3', days: [2], grid: { '11:00': p.id, '12:00': p.id }, createdAt: 1, updatedAt: 1 },
-      ],
-    };
-    localStorage.setItem('tunevara:schedule-v1', JSON.stringify(stored));
-    const changed = vi.fn();
-    window.addEventListener('tunevara:schedule-changed', changed);
+    const heard = vi.fn();
+    const off = onUserPlaylistDeleted(heard);
     ops.delete(p.id);
-    window.removeEventListener('tunevara:schedule-changed', changed);
-    const after = JSON.parse(localStorage.getItem('tunevara:schedule-v1')!);
-    expect(after.sets.map((s: { grid: object }) => s.grid)).toEqual([{ '09:00': 'movement' }, { '10:00': 'movement' }, {}]);
-    expect(after.sets[0].updatedAt).toBeGreaterThan(1);
-    expect(after.sets[1].updatedAt).toBe(1);
-    expect(after.sets[2].updatedAt).toBeGreaterThan(1);
-    expect(after.engineState).toBe('armed');
-    expect(changed).toHaveBeenCalledTimes(1);
+    off();
+    ops.delete('after-unsubscribe');
+    expect(heard.mock.calls).toEqual([[p.id]]);
     expect(userPlaylistsStore.get()).toEqual([]);
   });
 

@@ -1,7 +1,6 @@
 // The playlists a shop builds itself, newest first unless reordered.
 import { createJsonStore, useJsonStore } from '@/app/persistence';
 import { EVENT_USER_PLAYLISTS_CHANGED, KEY_USER_PLAYLISTS } from '@/app/storage-keys';
-import { removePlaylistFromSchedules } from '@/programming/schedule-storage';
 import { capture } from '@/telemetry/capture';
 import { generateId } from './ids';
 
@@ -32,6 +31,18 @@ export const userPlaylistsStore = createJsonStore<UserPlaylist[]>({
 /** The current list, outside components (the schedule engine reads it). */
 export function getUserPlaylists(): UserPlaylist[] {
   return userPlaylistsStore.get();
+}
+
+type DeletionListener = (playlistId: string) => void;
+const deletionListeners = new Set<DeletionListener>();
+
+/**
+ * Tells features that keep references to user playlists (the schedule grids) that
+ * one was deleted. Returns the unsubscribe function.
+ */
+export function onUserPlaylistDeleted(listener: DeletionListener): () => void {
+  deletionListeners.add(listener);
+  return () => deletionListeners.delete(listener);
 }
 
 function unique<T>(items: readonly T[]): T[] {
@@ -71,7 +82,7 @@ export const userPlaylistActions = {
 
   delete(id: string): void {
     userPlaylistsStore.set((list) => list.filter((p) => p.id !== id));
-    removePlaylistFromSchedules(id);
+    for (const listener of [...deletionListeners]) listener(id);
   },
 
   addTrack(id: string, trackId: TrackId): void {
