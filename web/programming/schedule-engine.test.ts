@@ -1,7 +1,5 @@
 // The engine against a fixed Paris clock: every start it makes is recorded with the
 // local wall time it happened at.
-process.env.TZ = 'Europe/Paris';
-
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { renderHook } from '@testing-library/react';
 import { usePlayerStore } from '@/player';
@@ -9,6 +7,8 @@ import { userPlaylistActions } from '@/library';
 import { createScheduleEngine, RECHECK_MS, useScheduleEngine, type ScheduleEngine } from './schedule-engine';
 import { scheduleStore } from './schedule-store';
 import type { ScheduleSet } from './schedule-storage';
+
+vi.stubEnv('TZ', 'Europe/Paris');
 
 const HOUR = 3_600_000;
 
@@ -150,6 +150,7 @@ describe('schedule engine on the Paris calendar', () => {
       [],
     ],
   ])('%s', (_name, grid, from, steps, expected) => {
+    expect([local('2026-03-29 01:00').getTimezoneOffset(), local('2026-03-29 03:00').getTimezoneOffset()]).toEqual([-60, -120]);
     armWith(grid, _name.startsWith('a day without') ? [0] : undefined);
     play(from, steps);
     expect(starts).toEqual(expected);
