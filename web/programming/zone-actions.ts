@@ -16,7 +16,9 @@ export const CREATE_TIMEOUT_MS = 10_000;
  */
 export function isUnreachable(error: unknown): boolean {
   if (!(error instanceof TRPCClientError)) return true;
-  const status = (error.data as { httpStatus?: unknown } | undefined)?.httpStatus;
+  const fromShape = (error.data as { httpStatus?: unknown } | undefined)?.httpStatus;
+  const fromResponse = (error.meta?.response as { status?: unknown } | undefined)?.status;
+  const status = typeof fromShape === 'number' ? fromShape : fromResponse;
   return typeof status !== 'number' || status >= 500;
 }
 
