@@ -22,7 +22,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from harness import Env, WebDriver, check, wait_for  # noqa: E402
 
 PLAYLIST = "movement"
-FIRST_TITLE = "Power Pulse"  # catalog track 8, the first of the playlist in catalog order
+FIRST_TRACK = 8  # "Power Pulse", the first of the playlist in catalog order
 DEADLINE_S = 10.0
 
 SEED = """
@@ -32,23 +32,29 @@ localStorage.setItem('tunevara:ai-disclosure-acknowledged-v1', 'true');
 localStorage.setItem('tunevara:onboarded', JSON.stringify({businessType: 'gym', moods: ['energetic'], completedAt: 1}));
 localStorage.setItem('tunevara:player-tour-completed-v1', '1');
 localStorage.setItem('tunevara:playlist-tour-completed-v1', '1');
+// The shop played something before (track 3, paused at exit): the schedule's slot must win over it.
+localStorage.setItem('tunevara:player', JSON.stringify({state: {currentTrack: {id: 3}, playlist: [{id: 3}],
+  currentTrackIndex: 0, currentTime: 12, volume: 0.7, wasPlaying: false}, version: 0}));
 localStorage.setItem('tunevara:schedule-v1', JSON.stringify({_v: 1, engineState: 'armed', lastLaunchedAt: now,
   sets: [{id: 'week', days: [0, 1, 2, 3, 4, 5, 6], grid: Object.fromEntries(hours.map((h) => [h, playlist])),
           createdAt: now, updatedAt: now}]}));
 return localStorage.getItem('tunevara:schedule-v1') !== null;
 """
 
+# What the player holds, from its stored state (the hidden window may lay the page out narrow).
 STATE = """
-const btn = document.querySelector('.play-btn');
-return {label: btn ? btn.getAttribute('aria-label') : null, loadedAt: performance.timeOrigin,
-        hour: new Date().getHours()};
+let player = {};
+try { player = JSON.parse(localStorage.getItem('tunevara:player')).state || {}; } catch (e) {}
+return {track: player.currentTrack ? player.currentTrack.id : null, wanted: player.wasPlaying === true,
+        loadedAt: performance.timeOrigin, hour: new Date().getHours(),
+        decks: [...document.querySelectorAll('audio')].map((a) => [a.paused, a.currentTime, a.readyState, a.error && a.error.code])};
 """
 
 
 def noon_zone():
-    """A POSIX TZ in which the local hour is 12 now (POSIX writes the offset west of UTC)."""
+    """A zone in which the local hour is 12 now (Etc/GMT names write the offset west of UTC)."""
     offset = 12 - datetime.datetime.now(datetime.timezone.utc).hour  # -11 … 12 hours east of UTC
-    return f"TVT{-offset}"
+    return f"Etc/GMT{-offset:+d}" if offset else "Etc/GMT"
 
 
 def first_sound_ms(wav_path, threshold=300, window=4800):
@@ -85,19 +91,21 @@ def test_boot_to_music(env):
         wd = WebDriver(env, extra_env={"TZ": tz}, args=["--autostart"])
         try:
             wd.wait_loaded()
-            state = wait_for(lambda: (lambda s: s if s["label"] else None)(wd.execute(STATE)), 30, "the player bar")
+            state = wait_for(lambda: wd.execute(STATE), 30, "the page's state")
             check(12 <= state["hour"] <= 13, f"the host's local hour should be 12 in {tz}, got {state['hour']}")
-            wait_for(lambda: wd.execute(STATE)["label"] == f"Mettre en pause : {FIRST_TITLE}", DEADLINE_S + 5,
+            wait_for(lambda: wd.execute(STATE)["track"] == FIRST_TRACK and wd.execute(STATE)["wanted"], DEADLINE_S + 5,
                      "the scheduled playlist playing")
             check(env.window_state() != "viewable", "a login start stays in the tray")
-            time.sleep(2)
+            # Record on until the deadline has passed, then say what the decks were doing.
+            time.sleep(max(0.0, (state["loadedAt"] + (DEADLINE_S + 2) * 1000 - time.time() * 1000) / 1000))
+            decks = wd.execute(STATE)["decks"]
         finally:
             wd.quit()
     finally:
         rec.terminate()
         rec.wait(10)
     heard = first_sound_ms(wav)
-    check(heard is not None, "the null sink recorded no music")
+    check(heard is not None, f"the null sink recorded no music (decks: paused, time, ready state, error: {decks})")
     late = rec_started + heard - state["loadedAt"]
     print(f"  music in the sink {late / 1000:.2f} s after the page's load ({tz})")
     check(late <= DEADLINE_S * 1000, f"music began {late / 1000:.1f} s after the page's load (at most {DEADLINE_S} s)")
