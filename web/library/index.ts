@@ -38,4 +38,3 @@ export {
   type TourKey,
 } from './onboarding';
 export { BUSINESS_PLAYLISTS, suggestPlaylistsForBusiness } from './suggestions';
-export { generateId } from './ids';

@@ -5,7 +5,7 @@ vi.mock('@/telemetry/capture', () => ({
   capture: (event: string, props: Record<string, unknown> = {}) => captured.push([event, props]),
 }));
 const mutateLike = vi.fn((_input: unknown) => Promise.resolve(null));
-vi.mock('@/account', () => ({ trpc: { likes: { toggle: { mutate: (input: unknown) => mutateLike(input) } } } }));
+vi.mock('@/service', () => ({ trpc: { likes: { toggle: { mutate: (input: unknown) => mutateLike(input) } } } }));
 
 import { renderHook } from '@testing-library/react';
 import {

@@ -1,8 +1,8 @@
 // The playlists a shop builds itself, newest first unless reordered.
-import { createJsonStore, useJsonStore } from '@/app/persistence';
-import { EVENT_USER_PLAYLISTS_CHANGED, KEY_USER_PLAYLISTS } from '@/app/storage-keys';
+import { createJsonStore, useJsonStore } from '@/shared/persistence';
+import { EVENT_USER_PLAYLISTS_CHANGED, KEY_USER_PLAYLISTS } from '@/shared/storage-keys';
 import { capture } from '@/telemetry/capture';
-import { generateId } from './ids';
+import { generateId } from '@/shared/ids';
 
 export type TrackId = number;
 
@@ -36,10 +36,7 @@ export function getUserPlaylists(): UserPlaylist[] {
 type DeletionListener = (playlistId: string) => void;
 const deletionListeners = new Set<DeletionListener>();
 
-/**
- * Tells features that keep references to user playlists (the schedule grids) that
- * one was deleted. Returns the unsubscribe function.
- */
+/** Calls `listener` with the id of each deleted playlist (the schedule forgets it). */
 export function onUserPlaylistDeleted(listener: DeletionListener): () => void {
   deletionListeners.add(listener);
   return () => deletionListeners.delete(listener);

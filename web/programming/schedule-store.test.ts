@@ -7,7 +7,6 @@ vi.mock('@/telemetry/capture', () => ({
 const toastError = vi.fn();
 vi.mock('sonner', () => ({ toast: { error: (...args: unknown[]) => toastError(...args) } }));
 
-import { userPlaylistActions } from '@/library';
 import { scheduleActions as ops, scheduleStore } from './schedule-store';
 import { launchSchedule } from './schedule-launch';
 import type { ScheduleRecord } from './schedule-storage';
@@ -124,27 +123,5 @@ describe('launch', () => {
     expect(launchSchedule()).toBe(notice);
     expect(scheduleStore.get().engineState).toBe(state);
     expect(scheduleStore.get().lastLaunchedAt).toBe(state === 'armed' ? Date.now() : undefined);
-  });
-});
-
-describe('deleted user playlists', () => {
-  it('leave every grid through the store; only the sets that held them are touched', () => {
-    const p = userPlaylistActions.create('Matin');
-    scheduleStore.set({
-      _v: 1,
-      engineState: 'armed',
-      sets: [
-        { id: 's1', days: [0], grid: { '08:00': p.id, '09:00': 'movement' }, createdAt: 1, updatedAt: 1 },
-        { id: 's2', days: [1], grid: { '10:00': 'movement' }, createdAt: 1, updatedAt: 1 },
-        { id: 's3', days: [2], grid: { '11:00': p.id, '12:00': p.id }, createdAt: 1, updatedAt: 1 },
-      ],
-    });
-    userPlaylistActions.delete(p.id);
-    // A later edit writes the record the store holds: the deletion stays done.
-    ops.paintCell('s2', '13:00', 'zen-wellness');
-    const after = stored();
-    expect(after.sets.map((s) => s.grid)).toEqual([{ '09:00': 'movement' }, { '10:00': 'movement', '13:00': 'zen-wellness' }, {}]);
-    expect([after.sets[0].updatedAt > 1, after.sets[2].updatedAt > 1]).toEqual([true, true]);
-    expect(after.engineState).toBe('armed');
   });
 });

@@ -3,9 +3,10 @@
 // takes effect at once; a failed save keeps the change in memory (it still drives
 // playback) and tells the user.
 import { toast } from 'sonner';
-import { createJsonStore, useJsonStore } from '@/app/persistence';
-import { EVENT_SCHEDULE_CHANGED, KEY_SCHEDULE } from '@/app/storage-keys';
-import { generateId, onUserPlaylistDeleted } from '@/library';
+import { createJsonStore, useJsonStore } from '@/shared/persistence';
+import { EVENT_SCHEDULE_CHANGED, KEY_SCHEDULE } from '@/shared/storage-keys';
+import { onUserPlaylistDeleted } from '@/library';
+import { generateId } from '@/shared/ids';
 import { capture } from '@/telemetry/capture';
 import * as edits from './schedule-edits';
 import {

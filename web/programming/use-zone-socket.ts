@@ -1,22 +1,14 @@
 // The live connection of one zone card: none for a local zone (null id) or
 // without a session token; a new connection when the zone or the token changes.
 import { useEffect, useState } from 'react';
-import { getAccessToken, serviceSocketOrigin, subscribeAccessToken } from '@/account';
+import { useAuth } from '@/account';
+import { serviceSocketOrigin } from '@/shared/config';
 import { ZoneSocket, zoneSocketUrl, type ZoneSocketSnapshot } from './zone-socket';
 
 const IDLE: ZoneSocketSnapshot = { connected: false, zoneState: null, echoMs: null, clockOffsetMs: null };
 
-function useAccessToken(): string | null {
-  const [token, setToken] = useState(getAccessToken);
-  useEffect(() => {
-    setToken(getAccessToken());
-    return subscribeAccessToken(setToken);
-  }, []);
-  return token;
-}
-
 export function useZoneSocket(zoneId: string | null): ZoneSocketSnapshot {
-  const token = useAccessToken();
+  const token = useAuth().session?.access_token || null;
   const [snapshot, setSnapshot] = useState<ZoneSocketSnapshot>(IDLE);
   useEffect(() => {
     setSnapshot(IDLE);

@@ -2,9 +2,11 @@
 // zone goes to the service; every outcome is told with a toast and, where the
 // product measures it, an analytics event.
 import { toast } from 'sonner';
-import { callMutation, errorMessage, TRPCClientError } from '@/account';
+import { callMutation, TRPCClientError } from '@/service';
 import { capture } from '@/telemetry/capture';
 import { localZones, type ZoneRecord } from './local-zones';
+
+const errorMessage = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
 /** Longest wait for the service before a zone is created on this device instead. */
 export const CREATE_TIMEOUT_MS = 10_000;

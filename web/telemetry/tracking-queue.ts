@@ -2,10 +2,10 @@
 // 10 s) and posted to the service's tracking endpoint. A server error (5xx) or a
 // network failure puts the batch back at the front of the queue; a refusal (4xx)
 // drops it. When the page is hidden, whatever waits leaves through the beacon.
-import { isTestHarness } from '@/account/config';
-import { serviceUrl } from '@/account/endpoints';
-import { ENDPOINTS } from '@/account/procedures';
-import { uuidv7 } from './uuidv7';
+import { isTestHarness } from '@/shared/config';
+import { serviceUrl } from '@/service/endpoints';
+import { ENDPOINTS } from '@/service/procedures';
+import { uuidv7 } from '@/shared/uuidv7';
 
 export type SkipType = 's1' | 's2' | 's3';
 
@@ -39,7 +39,7 @@ export const FLUSH_DELAY_MS = 10_000;
 export const QUEUE_LIMIT = 2000;
 
 export function trackingEndpoint(): string {
-  return serviceUrl(ENDPOINTS.trackingBatch.path);
+  return serviceUrl(ENDPOINTS.trackingBatch);
 }
 
 /** Skip class from the position (seconds) at which the track was left. */
