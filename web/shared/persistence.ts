@@ -260,6 +260,8 @@ export interface JsonStoreConfig<T> {
    * 'fallback' (default) starts from the empty value, 'keep' keeps the current one.
    */
   badReload?: 'fallback' | 'keep';
+  /** Called after a write failed (already logged); the value stays in memory. */
+  onPersistFailed?: () => void;
 }
 
 export interface JsonStore<T> {
@@ -313,6 +315,7 @@ export function createJsonStore<T>(config: JsonStoreConfig<T>): JsonStore<T> {
       }
       const written = text !== null && writeString(config.key, text, config.logPrefix);
       if (written) lastRaw = text;
+      else config.onPersistFailed?.();
       notify();
       if (config.changeEvent && typeof window !== 'undefined') {
         window.dispatchEvent(new Event(config.changeEvent));
