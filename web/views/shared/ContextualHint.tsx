@@ -28,15 +28,16 @@ export function ContextualHint({ storageKey, title, text, side = 'right', showOn
   const [open, setOpen] = useState(showOn === 'mount');
 
   const dismiss = () => {
+    if (dismissed) return;
     writeString(storageKey, 'true', '[ContextualHint]');
     setDismissed(true);
     setOpen(false);
     capture('contextual_hint_dismissed', { hint: storageKey });
   };
 
-  // One tree whether or not the tip was dismissed: the wrapped element is never
-  // remounted, so the click that dismisses the tip still reaches it.
   return (
+    // The same tree once dismissed, so the wrapped element is not remounted in the
+    // middle of the click that dismissed the tip.
     <Popover.Root open={open && !dismissed}>
       <Popover.Anchor asChild>
         <span
@@ -56,6 +57,7 @@ export function ContextualHint({ storageKey, title, text, side = 'right', showOn
           aria-label={title}
           // A tip never takes the focus, and stays until it is dismissed.
           onOpenAutoFocus={(event) => event.preventDefault()}
+          onCloseAutoFocus={(event) => event.preventDefault()}
           onInteractOutside={(event) => event.preventDefault()}
           onEscapeKeyDown={dismiss}
         >
