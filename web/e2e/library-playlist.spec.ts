@@ -58,6 +58,7 @@ test('a playlist of the shop: create, fill, reorder, play, edit with a cover, de
       sets: [{ id: 's1', days: [1], grid: { '08:00': id, '09:00': id, '10:00': 'movement' }, createdAt: 1, updatedAt: 1 }],
     };
     localStorage.setItem('tunevara:schedule-v1', JSON.stringify(record));
+    window.dispatchEvent(new Event('tunevara:schedule-changed')); // the schedule store re-reads its key
   }, created.id);
 
   await page.getByRole('button', { name: "Lecture — mode Lecture dans l'ordre" }).click();
