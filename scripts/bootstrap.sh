@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs everything the build, the app and the tests need on Debian 12.
 # Safe to run again: packages already present are skipped, npm ci only runs
-# when a lock file changed since the last install.
+# when a lock file changed since the last install (always with
+# TUNEVARA_BOOTSTRAP_FRESH=1, as CI does).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -60,7 +61,7 @@ npm_install() {
   local stamp="$dir/node_modules/.bootstrap-stamp"
   local sum
   sum=$(sha256sum "$dir/package-lock.json" | cut -d' ' -f1)
-  if [[ -f "$stamp" && "$(cat "$stamp")" == "$sum" ]]; then
+  if [[ -z "${TUNEVARA_BOOTSTRAP_FRESH:-}" && -f "$stamp" && "$(cat "$stamp")" == "$sum" ]]; then
     echo "bootstrap: $dir/node_modules up to date"
     return 0
   fi
