@@ -16,12 +16,15 @@ PACKAGES=(
   libbrotli-dev brotli libsodium-dev libcurl4-openssl-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   nlohmann-json3-dev libspdlog-dev libfmt-dev googletest libgtest-dev libgmock-dev
+  # packaging checks (make package and its test)
+  desktop-file-utils appstream
   # demo audio generator
   libmp3lame-dev libjpeg-dev ffmpeg
   # headless desktop session for the app and its tests
   xvfb xauth dbus dbus-x11 libglib2.0-bin at-spi2-core x11-utils imagemagick
   pulseaudio pulseaudio-utils libnotify-bin
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-tools
+  gstreamer1.0-pulseaudio
   fonts-dejavu-core fonts-noto-color-emoji
   # browser for the front end's end-to-end tests
   chromium chromium-driver

@@ -23,10 +23,13 @@ struct HostOptions {
   std::string updater_pubkey;
   std::string vendor_domain;
   bool test_mode = false;  // automation and local update servers allowed
+  // Origin of the app's own pages: the embedded scheme, or the dev server in a development build.
+  std::string app_origin = "tunevara://localhost";
 };
 
 class Host {
  public:
+  static constexpr std::chrono::milliseconds kRestartDelay{500};
   Host(Platform& platform, HttpClient& http, HostOptions options);
 
   // Start-up sequence pieces, in order.
@@ -54,6 +57,8 @@ class Host {
   void register_service_commands();
   void register_updater_commands();
   void start_cleanup_thread();
+  // After an installed update: an orderly restart into the new executable.
+  void restart_into_update();
   Window* window_arg(const nlohmann::json& args);
 
   Platform& platform_;
@@ -62,8 +67,10 @@ class Host {
   EventHub events_;
   StoreRegistry stores_;
   ResourceTable resources_;
-  Updater updater_;
   std::shared_ptr<Store> settings_;
+  bool restart_scheduled_ = false;
+  // Declared last: its worker threads end before anything they may reach is destroyed.
+  Updater updater_;
 };
 
 std::uint64_t seconds_since_epoch(std::chrono::system_clock::time_point t);

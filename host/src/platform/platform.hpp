@@ -72,6 +72,14 @@ struct TrayHandlers {
 
 using TimerId = std::uint64_t;
 
+// File services of the operating system, for the host's small files and its executable.
+// Writes `text` to a temporary file beside `file`, flushes it to disk, then renames it over `file`.
+bool write_text_atomic(const std::filesystem::path& file, const std::string& text);
+// Moves `staged` over `target` in one rename, with target's permissions (and execute for its owner).
+bool replace_executable(const std::filesystem::path& staged, const std::filesystem::path& target);
+// True when the current user may replace `file` (the file and its folder are writable).
+bool user_can_replace(const std::filesystem::path& file);
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -82,6 +90,8 @@ class Platform {
   virtual std::filesystem::path config_dir() = 0;
   virtual std::filesystem::path log_dir() = 0;
   virtual std::filesystem::path executable_path() = 0;
+  // False for a copy that the system's package manager installed and updates.
+  virtual bool self_update_allowed() = 0;
 
   // Clock.
   virtual std::chrono::system_clock::time_point now() = 0;

@@ -122,6 +122,7 @@ class FakePlatform : public Platform {
   std::filesystem::path config_dir() override { return root_ / "config"; }
   std::filesystem::path log_dir() override { return root_ / "logs"; }
   std::filesystem::path executable_path() override { return root_ / "bin" / "tunevara"; }
+  bool self_update_allowed() override { return !package_managed; }
   std::chrono::system_clock::time_point now() override { return clock; }
 
   void post(std::function<void()> fn) override { fn(); }
@@ -166,6 +167,7 @@ class FakePlatform : public Platform {
   std::chrono::system_clock::time_point clock =
       std::chrono::system_clock::time_point(std::chrono::seconds(1'800'000'000));
   bool no_roaming = false;
+  bool package_managed = false;
   bool has_window = true;
   bool tray_ok = true;
   FakeWindow main;

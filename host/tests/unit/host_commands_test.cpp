@@ -20,11 +20,12 @@ class NoHttp : public HttpClient {
                         const std::function<void(std::uint64_t, std::uint64_t)>&) override {
     return {0, "", "offline"};
   }
+  void cancel_all() override {}
 };
 
 class HostTest : public ::testing::Test {
  protected:
-  HostTest() : host(platform, http, HostOptions{{}, "https://r.test/{{target}}", "", "tunevara.app", false}) {
+  HostTest() : host(platform, http, HostOptions{{}, "https://r.test/{{target}}", "", "tunevara.app", false, "tunevara://localhost"}) {
     host.register_commands();
   }
   // {"ok": value} or {"error": text}
@@ -154,6 +155,15 @@ TEST_F(HostTest, UpdaterCheckFailureIsAnError) {
   const auto v = f.get();
   ASSERT_TRUE(v.contains("error"));
   EXPECT_NE(v["error"].get<std::string>().find("impossible"), std::string::npos);
+}
+
+TEST_F(HostTest, PackageManagedCopyAnswersTheCheckWithoutFailing) {
+  platform.package_managed = true;
+  const auto v = call("plugin:updater|check");
+  ASSERT_TRUE(v.contains("ok")) << v;
+  EXPECT_EQ(v["ok"]["available"], false);
+  EXPECT_EQ(v["ok"]["packageManaged"], true);
+  EXPECT_EQ(v["ok"]["message"], kPackageManagedText);
 }
 
 }  // namespace

@@ -245,9 +245,23 @@ INSTANTIATE_TEST_SUITE_P(
                                   true,
                                   json{{"first_run_done", true}},
                                   {"autostart:first-enable-toast"},
-                                  {kLaunchNormal, "warning|Store settings.json is not a JSON object; using defaults"},
+                                  {kLaunchNormal, "error|settings.json is not a JSON object: kept aside as "
+                                                   "settings.json.unreadable-20270115T080000Z; starting with defaults"},
                                   true}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(Startup, UnreadableSettingsAreKeptAsideBeforeStartingWithDefaults) {
+  for (const std::string original : {"{\"autostart_enabled\": false,", "[1, 2]", ""}) {
+    testing::TempDir dir;
+    StartupRig rig(dir.path());
+    std::filesystem::create_directories(rig.platform.data_dir());
+    std::ofstream(rig.platform.data_dir() / "settings.json") << original;
+    run_startup_step(rig.ctx, {}, false);
+    const auto aside = rig.platform.data_dir() / "settings.json.unreadable-20270115T080000Z";
+    EXPECT_EQ(read_text(aside), original);
+    EXPECT_EQ(*read_json_object(rig.platform.data_dir() / "settings.json"), json({{"first_run_done", true}}));
+  }
+}
 
 TEST(Startup, KeptEventsReachTheFirstListenerOnce) {
   testing::TempDir dir;
