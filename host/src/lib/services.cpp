@@ -25,10 +25,10 @@ Host::Host(Platform& platform, HttpClient& http, HostOptions options)
         if (Window* w = platform_.window(std::string(identity::kMainWindow))) w->eval(script);
       }),
       stores_(platform),
-      updater_(platform, http,
-               UpdaterConfig{options_.update_endpoint, std::string(identity::kVersion),
-                             std::string(identity::kUpdateTarget), std::string(identity::kArch),
-                             options_.updater_pubkey, options_.test_mode}) {}
+      updater_(
+          platform, http,
+          UpdaterConfig{options_.update_endpoint, std::string(identity::kVersion), std::string(identity::kUpdateTarget),
+                        std::string(identity::kArch), options_.updater_pubkey, options_.test_mode}) {}
 
 std::optional<std::filesystem::path> Host::boot_crash_file() {
   return boot_crash::file_in(platform_.roaming_dir());

@@ -101,7 +101,8 @@ bool Store::reload() {
 }
 
 void Store::keep_aside() {
-  const auto stamp = fmt::format("{:%Y%m%dT%H%M%SZ}", fmt::gmtime(std::chrono::system_clock::to_time_t(platform_.now())));
+  const auto stamp =
+      fmt::format("{:%Y%m%dT%H%M%SZ}", fmt::gmtime(std::chrono::system_clock::to_time_t(platform_.now())));
   const fs::path aside = file_.parent_path() / (file_.filename().string() + ".unreadable-" + stamp);
   std::error_code ec;
   fs::rename(file_, aside, ec);

@@ -36,8 +36,8 @@ inline constexpr const char* kPackageManagedText =
 struct UpdaterConfig {
   std::string endpoint;  // pattern with {{target}}, {{arch}}, {{current_version}}
   std::string current_version;
-  std::string target;  // "linux"
-  std::string arch;    // the build's architecture
+  std::string target;                // "linux"
+  std::string arch;                  // the build's architecture
   std::string pubkey;                // base64 minisign public key
   bool allow_loopback_http = false;  // test runs only
 };

@@ -25,7 +25,9 @@ class NoHttp : public HttpClient {
 
 class HostTest : public ::testing::Test {
  protected:
-  HostTest() : host(platform, http, HostOptions{{}, "https://r.test/{{target}}", "", "tunevara.app", false, "tunevara://localhost"}) {
+  HostTest()
+      : host(platform, http,
+             HostOptions{{}, "https://r.test/{{target}}", "", "tunevara.app", false, "tunevara://localhost"}) {
     host.register_commands();
   }
   // {"ok": value} or {"error": text}

@@ -56,6 +56,9 @@ const std::string kLaunchLoop = "info|App launch — is_autostart: false — cra
 const std::string kFirst = "info|Autostart enabled by default on first run";
 const std::string kLoop = "error|Crash loop detected (>=3 crashes in 60s) — disabling autostart";
 const std::string kRepair = "warning|Autostart pref ON but OS state OFF — re-enabling (issue #771)";
+const std::string kKeptAside =
+    "error|settings.json is not a JSON object: kept aside as settings.json.unreadable-20270115T080000Z; starting with "
+    "defaults";
 
 // A fake platform with the stores and events that the start-up step works on.
 struct StartupRig {
@@ -102,6 +105,8 @@ TEST_P(StartupTable, Runs) {
   ASSERT_EQ(platform.tray_menu.size(), 4u);
 }
 
+// One field a line keeps the table readable.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Startup, StartupTable,
     ::testing::Values(StartupCase{"first_run_by_hand",
@@ -245,10 +250,10 @@ INSTANTIATE_TEST_SUITE_P(
                                   true,
                                   json{{"first_run_done", true}},
                                   {"autostart:first-enable-toast"},
-                                  {kLaunchNormal, "error|settings.json is not a JSON object: kept aside as "
-                                                   "settings.json.unreadable-20270115T080000Z; starting with defaults"},
+                                  {kLaunchNormal, kKeptAside},
                                   true}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+// clang-format on
 
 TEST(Startup, UnreadableSettingsAreKeptAsideBeforeStartingWithDefaults) {
   for (const std::string original : {"{\"autostart_enabled\": false,", "[1, 2]", ""}) {

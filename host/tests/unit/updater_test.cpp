@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
-#include <fstream>
 #include <condition_variable>
+#include <fstream>
 #include <future>
 #include <iterator>
 #include <map>
