@@ -73,6 +73,8 @@ void Host::on_page_started() {
 }
 
 void Host::on_exit() {
+  // Update workers end now, while the window their answers go to still exists.
+  updater_.stop();
   if (Window* w = platform_.window(std::string(identity::kMainWindow))) {
     window_state::save(window_state_file(), w->label(), w->state());
   }

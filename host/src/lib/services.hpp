@@ -41,7 +41,7 @@ class Host {
   void on_second_instance();
   void on_close_requested(Window& window);
   void on_page_started();  // a new document in the main window
-  void on_exit();          // saves the window placement
+  void on_exit();          // ends the update workers, saves the window placement and settings
 
   Bridge& bridge() { return bridge_; }
   EventHub& events() { return events_; }

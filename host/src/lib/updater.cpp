@@ -79,6 +79,10 @@ Updater::Updater(Platform& platform, HttpClient& http, UpdaterConfig config)
     : platform_(platform), http_(http), config_(std::move(config)) {}
 
 Updater::~Updater() {
+  stop();
+}
+
+void Updater::stop() {
   stopping_ = true;
   http_.cancel_all();
   std::list<Worker> workers;
@@ -93,7 +97,7 @@ void Updater::run_async(std::function<void()> job) {
   std::lock_guard lock(mutex_);
   // Join the workers that have finished, so the list stays short.
   for (auto it = workers_.begin(); it != workers_.end();) {
-    if (it->done->load()) {
+    if (it->done.load()) {
       it->thread.join();
       it = workers_.erase(it);
     } else {
@@ -101,12 +105,12 @@ void Updater::run_async(std::function<void()> job) {
     }
   }
   if (stopping_) return;
-  auto done = std::make_shared<std::atomic<bool>>(false);
-  workers_.push_back(Worker{std::thread([job = std::move(job), done] {
-                              job();
-                              done->store(true);
-                            }),
-                            done});
+  Worker& w = workers_.emplace_back();
+  w.job = std::move(job);
+  w.thread = std::thread([&w] {
+    w.job();
+    w.done.store(true);
+  });
 }
 
 void Updater::post(std::function<void()> fn) {

@@ -71,8 +71,11 @@ class Updater {
   using Done = std::function<void(std::optional<std::string> error)>;
 
   Updater(Platform& platform, HttpClient& http, UpdaterConfig config);
-  // Cancels the transfers in progress and waits for every worker thread: none outlives the updater.
+  // Same as stop(): no worker thread outlives the updater.
   ~Updater();
+  // Cancels the transfers in progress and waits for every worker thread; their pending
+  // answers are dropped here, on the calling (main) thread. Later requests do nothing.
+  void stop();
   Updater(const Updater&) = delete;
   Updater& operator=(const Updater&) = delete;
 
@@ -89,9 +92,11 @@ class Updater {
   std::optional<std::string> download_now(PendingUpdate& update, const Progress& progress);
 
  private:
+  // The job stays owned here (not by its thread), so what it holds is released on the main thread.
   struct Worker {
+    std::function<void()> job;
+    std::atomic<bool> done{false};
     std::thread thread;
-    std::shared_ptr<std::atomic<bool>> done;
   };
   void run_async(std::function<void()> job);
   // Posts `fn` to the main loop unless the updater is shutting down.

@@ -5,6 +5,7 @@ import argparse
 import hashlib
 import http.server
 import json
+import platform
 import re
 import shutil
 import signal
@@ -112,6 +113,8 @@ def test_bridge_version(env, opts):
               f"injected globals {facts}")
         check(facts[2].lower().startswith("fr"), f"the page speaks the system's language: {facts[2]}")
         check(wd.invoke("is_safe_mode") == {"ok": False}, "not in safe mode")
+        # The architecture is the build's, which is this machine's.
+        check(wd.invoke("plugin:os|arch") == {"ok": platform.machine()}, "plugin:os|arch is the build's architecture")
     finally:
         wd.quit()
 
@@ -351,7 +354,7 @@ api.invoke('plugin:updater|check', {}).then((u) => {
         if flat:
             doc.update(entry)
         else:
-            doc["platforms"] = {"linux-x86_64": entry}
+            doc["platforms"] = {f"linux-{platform.machine()}": entry}
         return json.dumps(doc).encode()
 
     try:
