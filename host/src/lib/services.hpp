@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "lib/assets.hpp"
+#include "lib/audio_engine.hpp"
 #include "lib/bridge.hpp"
 #include "lib/events.hpp"
 #include "lib/http.hpp"
@@ -22,7 +24,9 @@ struct HostOptions {
   std::string update_endpoint;
   std::string updater_pubkey;
   std::string vendor_domain;
-  bool test_mode = false;  // automation and local update servers allowed
+  bool test_mode = false;               // automation and local update servers allowed
+  const AssetServer* assets = nullptr;  // embedded files the audio engine may play
+  std::string media_host;               // https host of the vendor's media
   // Origin of the app's own pages: the embedded scheme, or the dev server in a development build.
   std::string app_origin = "tunevara://localhost";
 };
@@ -44,6 +48,7 @@ class Host {
   void on_exit();          // ends the update workers, saves the window placement and settings
 
   Bridge& bridge() { return bridge_; }
+  AudioEngine* audio() { return audio_.get(); }
   EventHub& events() { return events_; }
   std::optional<std::filesystem::path> boot_crash_file();
   std::filesystem::path window_state_file();
@@ -56,6 +61,7 @@ class Host {
   void register_window_commands();
   void register_service_commands();
   void register_updater_commands();
+  void register_audio_commands();
   void start_cleanup_thread();
   // After an installed update: an orderly restart into the new executable.
   void restart_into_update();
@@ -68,6 +74,7 @@ class Host {
   StoreRegistry stores_;
   ResourceTable resources_;
   std::shared_ptr<Store> settings_;
+  std::unique_ptr<AudioEngine> audio_;
   bool restart_scheduled_ = false;
   // Declared last: its worker threads end before anything they may reach is destroyed.
   Updater updater_;

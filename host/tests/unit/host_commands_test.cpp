@@ -13,21 +13,12 @@ namespace {
 
 using nlohmann::json;
 
-class NoHttp : public HttpClient {
- public:
-  HttpResponse get(const std::string&) override { return {0, "", "offline"}; }
-  HttpResponse download(const std::string&, const std::filesystem::path&,
-                        const std::function<void(std::uint64_t, std::uint64_t)>&) override {
-    return {0, "", "offline"};
-  }
-  void cancel_all() override {}
-};
-
 class HostTest : public ::testing::Test {
  protected:
   HostTest()
       : host(platform, http,
-             HostOptions{{}, "https://r.test/{{target}}", "", "tunevara.app", false, "tunevara://localhost"}) {
+             HostOptions{
+                 {}, "https://r.test/{{target}}", "", "tunevara.app", false, nullptr, "", "tunevara://localhost"}) {
     host.register_commands();
   }
   // {"ok": value} or {"error": text}
@@ -41,7 +32,7 @@ class HostTest : public ::testing::Test {
   }
   testing::TempDir dir;
   testing::FakePlatform platform{dir.path()};
-  NoHttp http;
+  testing::NoHttp http;
   Host host;
 };
 
