@@ -15,15 +15,16 @@ namespace tv::linux_desktop {
 namespace {
 
 constexpr double kHeardWaitLimit = 1.5;  // s: a dip never holds a change back longer
+constexpr double kHeardSafety = 0.06;  // s: what the sink reports as heard may run a little ahead
 constexpr double kLinkAhead = 1.0;       // s: a planned deck joins the mixer this long before its start
-constexpr GstClockTimeDiff kRelinkMargin = 50 * GST_MSECOND;  // a rebuilt deck joins this far ahead of the sink
+constexpr GstClockTimeDiff kJoinMargin = 150 * GST_MSECOND;  // a deck joins this far ahead of what is mixed
 constexpr guint kLevelIntervalMs = 250;
 constexpr guint kWatchMs = 10;
 constexpr gint64 kSinkBufferUs = 400000;
 constexpr gint64 kSinkPeriodUs = 20000;
 constexpr const char* kDeckCaps = "audio/x-raw,format=F32LE,rate=48000,channels=2,layout=interleaved";
 constexpr const char* kElements[] = {"giostreamsrc", "decodebin", "audioconvert", "audioresample", "volume",
-                                     "audiomixer", "equalizer-10bands", "level", "pulsesink"};
+                                     "audiomixer", "audiotestsrc", "equalizer-10bands", "level", "pulsesink"};
 
 double now_s() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -199,8 +200,17 @@ bool GstAudioOutput::ensure_output() {
   master_ = make("volume");
   GstElement* level = make("level");
   sink_ = make("pulsesink");
-  gst_bin_add_many(GST_BIN(pipeline_), mixer_, convert, eq_, master_, level, sink_, nullptr);
-  if (!gst_element_link_many(mixer_, convert, eq_, master_, level, sink_, nullptr)) {
+  // A silent source keeps the mixer running between tracks and during a deck's
+  // rebuild (seek, skip): the output never runs dry, and a deck that joins is
+  // mixed from a known running time.
+  GstElement* silence = make("audiotestsrc");
+  GstElement* silence_caps = make("capsfilter");
+  g_object_set(silence, "wave", 4 /* silence */, "samplesperbuffer", 960, nullptr);
+  GstCaps* caps = gst_caps_from_string(kDeckCaps);
+  g_object_set(silence_caps, "caps", caps, nullptr);
+  gst_caps_unref(caps);
+  gst_bin_add_many(GST_BIN(pipeline_), silence, silence_caps, mixer_, convert, eq_, master_, level, sink_, nullptr);
+  if (!gst_element_link_many(silence, silence_caps, mixer_, convert, eq_, master_, level, sink_, nullptr)) {
     logging::warn("Native audio: the output chain does not link");
   }
   g_object_set(level, "post-messages", TRUE, "interval", static_cast<guint64>(kLevelIntervalMs) * GST_MSECOND,
@@ -427,7 +437,7 @@ void GstAudioOutput::on_deck_ready(Deck& k) {
     if (events_.on_ready) events_.on_ready(k.index, k.duration);
   }
   if (k.wanted && !k.started) {
-    link(k, std::max(mixed_until(), sink_running_time() + (mixed_until() > 0 ? kRelinkMargin : 0)));
+    link(k, mixed_until() + kJoinMargin);
     update_pipeline_state();
   }
   watch();
@@ -452,7 +462,7 @@ void GstAudioOutput::play(int d) {
   if (!k.loaded) return;
   if (!k.bin) build_deck(k);  // paused beside a sounding deck: prepared again where it stopped
   if (k.ready && !k.started) {
-    link(k, std::max(mixed_until(), sink_running_time() + (mixed_until() > 0 ? kRelinkMargin : 0)));
+    link(k, mixed_until() + kJoinMargin);
   }
   update_pipeline_state();
 }
@@ -557,7 +567,7 @@ bool GstAudioOutput::check_waits() {
       const bool moving = k.started && k.wanted && pipeline_;
       const double heard = moving ? heard_position(k.index) : 0;
       for (auto it = k.waits.begin(); it != k.waits.end();) {
-        if (!moving || heard >= it->position || now >= it->deadline) {
+        if (!moving || heard >= it->position + kHeardSafety || now >= it->deadline) {
           due.push_back(std::move(it->fn));
           it = k.waits.erase(it);
         } else {
@@ -575,7 +585,8 @@ bool GstAudioOutput::check_waits() {
         link(k, std::max(offset, mixed_until()));
         k.plan_linked = true;
       }
-      if (k.plan_linked && heard_position(lead.index) >= k.at - 0.0005) {
+      // Asking the sink for its position often disturbs its writing thread: only near the start.
+      if (k.plan_linked && processed_position(lead.index) >= k.at && heard_position(lead.index) >= k.at - 0.0005) {
         k.planned = k.plan_linked = false;
         if (events_.on_started) events_.on_started(k.index);
       }
