@@ -32,7 +32,7 @@ import { usePlayerActions, usePlayerState } from '../player-context';
 import { AddMenu } from './AddMenu';
 import { useRegisterBar } from './barMounted';
 import { MiniPlayerView } from './MiniPlayer';
-import { useNarrow } from './useNarrow';
+import { useNarrowScreen } from '@/shared/platform';
 import './player.css';
 
 export const MODE_LABELS: Record<PlaybackMode, string> = {
@@ -248,6 +248,6 @@ export function PlayerBarView() {
 /** The bar on wide windows, the mini player on narrow ones. Playback never depends on it. */
 export function PlayerBar() {
   useRegisterBar();
-  const narrow = useNarrow();
+  const narrow = useNarrowScreen();
   return narrow ? <MiniPlayerView /> : <PlayerBarView />;
 }
