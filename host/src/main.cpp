@@ -30,7 +30,7 @@ constexpr const char* kTestEndpointEnv = "TUNEVARA_TEST_UPDATE_ENDPOINT";
 
 // Tells the page that the host plays its sound (the plugin:audio commands).
 constexpr const char* kNativeAudioScript =
-    "Object.defineProperty(window,'__TUNEVARA_NATIVE_AUDIO__',{value:true,configurable:false,writable:false})";
+    "Object.defineProperty(window,'__TUNEVARA_NATIVE_AUDIO__',{value:true,configurable:false,writable:false});";
 
 std::string random_nonce() {
   unsigned char bytes[16];
