@@ -57,13 +57,14 @@ describe('host events', () => {
 
   it('in a plain browser registers nothing and never checks for updates', async () => {
     vi.useFakeTimers();
-    const fetchSpy = vi.spyOn(globalThis, 'fetch');
+    // Bridge functions without the host's mark: any listen or update check would reach them.
+    const host = hostWith();
+    delete window.__TUNEVARA_DESKTOP_HOST__;
     render(<DesktopHooks />);
     await act(async () => {
       await vi.advanceTimersByTimeAsync(UPDATE_CHECK_PERIOD_MS + FIRST_UPDATE_CHECK_MS);
     });
-    expect(window.__TUNEVARA_INTERNALS__).toBeUndefined();
-    expect(fetchSpy).not.toHaveBeenCalled();
+    expect(host.calls).toEqual([]);
   });
 });
 
