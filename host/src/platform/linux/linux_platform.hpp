@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/xdg_autostart.hpp"
 #include "platform/linux/screen_inhibitor.hpp"
+#include "platform/linux/xdg_autostart.hpp"
 #include "platform/platform.hpp"
 
 namespace tv::linux_desktop {
