@@ -6,6 +6,7 @@ import { RequireAuth } from '@/account';
 import { usePlayerActions, usePlayerState } from '@/player';
 import type { ScreenActions, SelectablePlaylist } from '@/views/shared/screen-props';
 import { useSelectPlaylist } from '@/views/shared/screen-actions';
+import type { EmployeeViewProps } from '@/views/employee/EmployeeView';
 import { RouteSkeleton } from './components/RouteSkeleton';
 import { Layout } from './Layout';
 import { useUIStore } from '@/shared/ui-store';
@@ -42,22 +43,7 @@ const LibraryView = typed<LibraryProps>(() => import('@/views/library/LibraryVie
 const ScheduleView = typed<object>(() => import('@/programming/ScheduleView'));
 const ZonesView = typed<object>(() => import('@/programming/ZonesView'));
 const SettingsView = typed<{ initialSection?: 'certificate' }>(() => import('@/views/settings/SettingsView'));
-export interface EmployeeProps {
-  currentTrack: unknown;
-  isPlaying: boolean;
-  onPlayPause: () => void;
-  onNext: () => void;
-  onPrevious?: () => void;
-  onLike?: () => void;
-  isLiked: boolean;
-  currentTime: number;
-  duration: number;
-  onSeek: (t: number) => void;
-  volume: number;
-  onVolumeChange: (v: number) => void;
-  onSwitchAmbiance: () => void;
-}
-const EmployeeView = typed<EmployeeProps>(() => import('@/views/employee/EmployeeView'));
+const EmployeeView = typed<EmployeeViewProps>(() => import('@/views/employee/EmployeeView'));
 const SAVChat = typed<object>(() => import('@/support/SAVChat'));
 const NotFoundView = typed<object>(() => import('./components/NotFoundView'));
 
