@@ -154,7 +154,7 @@ describe('sidebar', () => {
     at('/');
     expect(await screen.findByText('BIBLIOTHÈQUE TUNEVARA')).toBeInTheDocument();
     fireEvent.focus(screen.getByText('Read-only'));
-    expect(await screen.findByRole('tooltip')).toHaveTextContent('Playlists gérées par Tunevara — lecture seule');
+    expect(await screen.findByRole('tooltip', { name: 'Playlists gérées par Tunevara — lecture seule' })).toBeInTheDocument();
     fireEvent.click(screen.getByRole('button', { name: 'Ajouter Movement à votre bibliothèque' }));
     expect(JSON.parse(localStorage.getItem('tunevara:liked-playlists')!)).toEqual(['movement']);
     expect(screen.queryByRole('button', { name: 'Ajouter Movement à votre bibliothèque' })).toBeNull();
