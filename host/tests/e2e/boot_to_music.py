@@ -8,18 +8,16 @@ schedule's hours whatever the time of the run.
 
 Run inside scripts/headless.sh --audio:
   headless.sh --audio -- python3 boot_to_music.py --binary … --xwin … [--fixtures …] [--dist …]"""
-import argparse
 import array
 import datetime
 import subprocess
 import sys
 import time
-import traceback
 import wave
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from harness import Env, WebDriver, check, wait_for  # noqa: E402
+from harness import WebDriver, check, run_one, wait_for  # noqa: E402
 
 PLAYLIST = "movement"
 FIRST_TRACK = 8  # "Power Pulse", the first of the playlist in catalog order
@@ -109,27 +107,5 @@ def test_boot_to_music(env):
     check(late <= DEADLINE_S * 1000, f"music began {late / 1000:.1f} s after the page's load (at most {DEADLINE_S} s)")
 
 
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--binary", required=True)
-    ap.add_argument("--xwin", required=True)
-    ap.add_argument("--fixtures")
-    ap.add_argument("--dist")
-    opts = ap.parse_args()
-    env = Env(opts.binary, opts.xwin)
-    ok = False
-    try:
-        test_boot_to_music(env)
-        ok = True
-        print("PASS boot_to_music")
-    except Exception:  # noqa: BLE001 - report every failure the same way
-        traceback.print_exc()
-        env.dump_logs()
-        print("FAIL boot_to_music")
-    finally:
-        env.cleanup()
-    sys.exit(0 if ok else 1)
-
-
 if __name__ == "__main__":
-    main()
+    run_one("boot_to_music", test_boot_to_music)
