@@ -10,7 +10,8 @@ import { EVENT_AUTORESUME_BOOT, EVENT_TRAY_TOGGLE_PLAYBACK } from '@/shared/stor
 import { catalogTracks, type Track } from '@/catalog';
 import { callMutation } from '@/service';
 import { getStartupFacts } from '@/desktop';
-import { useBusinessStore } from '@/library';
+import { bannedTracksStore, getBannedTrackIds, useBusinessStore } from '@/library';
+import { useJsonStore } from '@/shared/persistence';
 import {
   capture,
   enqueueTracking,
@@ -66,6 +67,7 @@ function smartContext(): SmartContext<Track> {
     catalog: catalogTracks,
     businessType: businessType(),
     timeOfDay: currentDaypart(),
+    banned: getBannedTrackIds(),
   };
 }
 
@@ -505,6 +507,13 @@ export const Player = memo(function Player({ onTimeUpdate, onAudioRef }: PlayerP
   // 6. The play gate opens on the run's first play request, whoever makes it.
   if (isPlaying && !gateOpenRef.current) gateOpenRef.current = true;
 
+  // 6b. A banned current track (banned while it plays, or handed over by a caller
+  // that did not filter) gives way to the next one at once.
+  const bannedIds = useJsonStore(bannedTracksStore);
+  useEffect(() => {
+    if (currentTrack && isPlaying && bannedIds.includes(currentTrack.id)) playNext('manual');
+  }, [currentTrack, isPlaying, bannedIds, playNext]);
+
   // 7. Loading.
   useEffect(() => {
     const D = (activeIndex === 1 ? deckB.current : deckA.current) as Deck | null;
@@ -519,7 +528,8 @@ export const Player = memo(function Player({ onTimeUpdate, onAudioRef }: PlayerP
     resumeAppliedRef.current = false;
     const token = ++loadTokenRef.current;
     if (!track) {
-      void (engine ? engine.assignSource(activeIndex, '') : assignDeckSource(D, ''));
+      const eng = graph.engineRef.current; // may exist before this render's `engine` state
+      void (eng ? eng.assignSource(activeIndex, '') : assignDeckSource(D, ''));
       return;
     }
     if (deckHolds(D, track.file) && !D.ended) {
@@ -532,7 +542,8 @@ export const Player = memo(function Player({ onTimeUpdate, onAudioRef }: PlayerP
     const resumeAt = firstLoadRef.current ? usePlayerStore.getState().currentTime : 0;
     firstLoadRef.current = false;
     if (resumeAt <= 0) usePlayerStore.getState().setCurrentTime(0);
-    const assigned = engine ? engine.assignSource(activeIndex, track.file) : assignDeckSource(D, track.file);
+    const eng = graph.engineRef.current; // may exist before this render's `engine` state
+    const assigned = eng ? eng.assignSource(activeIndex, track.file) : assignDeckSource(D, track.file);
     Promise.resolve(assigned).then(
       (ok) => {
         if (!ok || token !== loadTokenRef.current) return;
