@@ -7,7 +7,7 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import type { Session as SupabaseSession } from '@supabase/supabase-js';
 import { removeKey } from '@/app/persistence';
-import { KEY_PLAYER, KEY_UI } from '@/app/storage-keys';
+import { KEY_PLAYER, KEY_PLAYER_MODES, KEY_UI } from '@/app/storage-keys';
 import { useUIStore } from '@/app/ui-store';
 import { getDeviceSeed } from './device';
 import { postCheckEmail, postForgotPassword, postLogin, postMarkPasswordSet } from './endpoints';
@@ -105,6 +105,7 @@ async function resetPlayerAndInterface(): Promise<void> {
   }
   removeKey(KEY_UI);
   removeKey(KEY_PLAYER);
+  removeKey(KEY_PLAYER_MODES);
 }
 
 export function AuthProvider({ children }: { children: ReactNode }) {

@@ -102,8 +102,10 @@ export function advance<T extends SmartTrack>(
   }
   if (s.index < s.playlist.length - 1) return go(s.playlist, s.index + 1);
   if (s.mode === 'smart') {
+    // What was faded in is what is heard: a server pick that came later waits.
+    if (fadedIn) return go([...s.playlist, fadedIn], s.playlist.length, s.queue, null);
     if (s.serverPick) return go([...s.playlist, s.serverPick], s.playlist.length, s.queue, null);
-    const pick = fadedIn ?? clientPick(s, ctx, true);
+    const pick = clientPick(s, ctx, true);
     if (!pick) return { kind: 'stop' };
     return go([...s.playlist, pick], s.playlist.length);
   }
