@@ -291,6 +291,9 @@ export class AudioEngine implements PlaybackEngine {
 
   /** Click-free seek of the active deck. */
   seek(t: number): void {
+    // Moving away from the end while the next track starts: that start is moot.
+    // (During a fade the incoming, active deck moves and the fade goes on.)
+    if (this._hand?.phase === 'starting' && Number.isFinite(t)) this.settleHandOver('cancel');
     const deck = this._active();
     const el = deck.el;
     if (!el || !Number.isFinite(t)) return;

@@ -109,7 +109,15 @@ export async function assignDeckSource(el: HTMLMediaElement, file: string): Prom
     blob = await fetchBytes(file);
   } catch (error) {
     if (pendingFiles.get(el) !== file) return false;
+    // The deck holds nothing now: the old track must not come back on the next start.
     el.dataset.file = '';
+    releaseBlob(el);
+    el.removeAttribute('src');
+    try {
+      el.load();
+    } catch {
+      /* nothing to stop */
+    }
     throw error;
   }
   if (pendingFiles.get(el) !== file) return false;

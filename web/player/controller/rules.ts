@@ -86,6 +86,9 @@ export function advance<T extends SmartTrack>(
   fadedIn: T | null = null,
 ): AdvanceResult<T> {
   const random = ctx.random ?? Math.random;
+  // A track already faded in was peeked in order; a later switch to shuffle
+  // does not throw it away.
+  if (fadedIn && s.mode === 'shuffle') s = { ...s, mode: 'sequential' };
   const go = (playlist: T[], index: number, queue = s.queue, serverPick = s.serverPick): AdvanceResult<T> => {
     const capped = capPlaylist(playlist, index);
     return { kind: 'go', playlist: capped.list, index: capped.index, queue, serverPick };

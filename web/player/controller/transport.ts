@@ -259,34 +259,41 @@ export class PlayerTransport {
       const el = finishedDeck ?? this.activeEl();
       this.deps.reporter.event(track, el ? el.currentTime : 0, 'natural_end');
     }
-    let fadedIn = reason === 'end' ? this._fadedIn(track) : null;
-    if (reason !== 'end' && state === 'fading') {
-      // Next during a fade: the track already fading in goes on at full level.
-      fadedIn = this._fadedIn(track);
-      engine!.settleHandOver(fadedIn ? 'commit' : 'cancel');
-    } else if (reason !== 'end' && state === 'starting') {
-      engine!.settleHandOver('cancel');
-    }
+    // During a fade the store still names the outgoing track: what fades in is what Next reaches.
+    const handOver = reason !== 'end' ? state : undefined;
+    const fadedIn = reason === 'end' || handOver === 'fading' ? this._fadedIn(track) : null;
     this._lastPeek = null;
     const r = advance(s, this.deps.smartContext(), fadedIn);
+    const next = r.kind === 'go' ? (r.playlist[r.index] ?? null) : null;
+    const takesFadedIn = !!fadedIn && next?.file === fadedIn.file;
+    if (handOver === 'fading' || handOver === 'starting') {
+      engine!.settleHandOver(takesFadedIn ? 'commit' : 'cancel');
+    }
     if (r.kind === 'stop') {
       usePlayerStore.getState().setIsPlaying(false);
       return;
     }
-    const next = r.playlist[r.index] ?? null;
-    const sameFile = !!next && !!track && next.file === track.file && !fadedIn;
+    const D = this.activeEl();
+    const sameTrack = !takesFadedIn && !!next && !!track && next.file === track.file;
     // The skip dip only when a new track replaces this one (a dip nothing follows would stay).
-    if (reason === 'manual' && !sameFile && !fadedIn) engine?.applySkipRamp();
+    if (reason === 'manual' && !sameTrack && !takesFadedIn) engine?.applySkipRamp();
     useControllerStore.setState({ queue: r.queue, serverPick: r.serverPick });
     usePlayerStore.setState({ playlist: r.playlist, currentTrackIndex: r.index, currentTrack: next });
-    if (sameFile) {
-      // The same track again (a one-entry list, the current track queued): from its start.
-      this.seekTo(0);
-      if (usePlayerStore.getState().isPlaying) {
-        const el = this.activeEl();
-        if (el) this.playOrPause(el);
-      }
+    if (sameTrack) this._again(D);
+  }
+
+  /** The same track once more (a one-entry list, the current track queued): from its start. */
+  private _again(D: HTMLAudioElement | null): void {
+    const track = usePlayerStore.getState().currentTrack;
+    if (!D || !track) return;
+    if (!deckHolds(D, track.file) || D.ended) {
+      // Nothing (or a finished track) on the deck: load it afresh.
+      this._lastLoaded = null;
+      this._load();
+      return;
     }
+    this.seekTo(0);
+    this.playOrPause(D);
   }
 
   playPrev(): void {
@@ -303,7 +310,7 @@ export class PlayerTransport {
       const prev = playlist[index - 1];
       if (engine && prev && prev.file !== track?.file) engine.applySkipRamp();
       usePlayerStore.setState(prev ? { currentTrackIndex: index - 1, currentTrack: prev } : { currentTrackIndex: index - 1 });
-      if (prev && prev.file === track?.file) this.seekTo(0);
+      if (prev && prev.file === track?.file) this._again(el);
     }
   }
 
