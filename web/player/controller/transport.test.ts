@@ -223,3 +223,106 @@ describe('transport: every operation in every state', () => {
     r.destroy();
   });
 });
+
+describe('transport: paths that used to go silent', () => {
+  // Next that loads nothing new must not leave the deck dipped: the next Play is heard at full level.
+  it.each<[string, Track[], number, Partial<ReturnType<typeof useControllerStore.getState>>, boolean]>([
+    ['last track, repeat off', LIST, 2, {}, false],
+    ['smart mode with no pick left', LIST, 2, { mode: 'smart' }, false],
+    ['shuffle with one entry', [T1], 0, { mode: 'shuffle' }, false],
+    ['repeat all on a one-entry list', [T1], 0, { repeat: 'all' }, true],
+  ])('Next on %s, then Play, is heard at full level', async (_label, list, index, modes, keepsPlaying) => {
+    const r = playerRig();
+    await r.play(list, index);
+    useControllerStore.setState(modes);
+    r.at(5);
+    r.transport.playNext('manual');
+    await r.advance(500);
+    expect(r.store().playing).toBe(keepsPlaying);
+    usePlayerStore.getState().setIsPlaying(true);
+    await r.advance(500);
+    expect(r.heard()).toEqual([{ file: list[index].file, gain: expect.closeTo(1, 3) }]);
+    expect(r.activeEl().currentTime).toBeLessThan(keepsPlaying ? 1.1 : 6);
+    r.destroy();
+  });
+
+  it('Next during a fade reaches the incoming track once: no second advance when the fade ends', async () => {
+    const r = playerRig();
+    await STATES.fading(r);
+    r.transport.playNext('manual');
+    await r.advance(5000);
+    expect(r.store().track).toBe(2);
+    expect(r.heardFiles()).toEqual([T2.file]);
+    expect(r.reports.events).toEqual(['manual_next:1']);
+    r.destroy();
+  });
+
+  it('Previous during a fade restarts the outgoing track and stays there', async () => {
+    const r = playerRig();
+    await STATES.fading(r);
+    r.transport.playPrev();
+    await r.advance(5000);
+    expect(r.store().track).toBe(1);
+    expect(r.heardFiles()).toEqual([T1.file]);
+    expect(r.activeEl().currentTime).toBeLessThan(6);
+    r.destroy();
+  });
+
+  it('an end during a start that then fails reports the error and moves on, without retrying', async () => {
+    const r = playerRig();
+    await STATES.starting(r);
+    r.at(19.99);
+    await r.advance(50);
+    expect(r.a.ended).toBe(true);
+    r.b.pendingPlay!.reject(new DOMException('decode', 'NotSupportedError'));
+    await r.advance(1000);
+    expect(r.reports.errors).toEqual([T2.title]);
+    expect(r.store()).toMatchObject({ track: 2, playing: true });
+    expect(r.heardFiles()).toEqual([T2.file]);
+    expect(r.b.playCalls).toBe(1);
+    r.destroy();
+  });
+
+  it('a hard switch whose fetch fails reports it, claims no track and keeps the outgoing one', async () => {
+    const r = playerRig({ graph: false });
+    r.broken.add(T2.file);
+    await r.play(LIST, 0);
+    r.at(NEAR_END);
+    await r.advance(200);
+    expect(r.reports.errors).toEqual([T2.title]);
+    expect(r.b.dataset.file ?? '').toBe('');
+    expect(r.engine.getSnapshot()).toMatchObject({ state: 'playing', activeIndex: 0 });
+    expect(r.heardFiles()).toEqual([T1.file]);
+    expect(r.reports.events).toEqual([]);
+    r.destroy();
+  });
+
+  it.each([
+    [
+      'skipNow during a fade',
+      true,
+      async (r: PlayerRig) => {
+        await STATES.fading(r);
+        r.engine.skipNow(T3.file);
+      },
+    ],
+    [
+      'a hard switch replaced by skipNow while it fetches',
+      false,
+      async (r: PlayerRig) => {
+        await r.play(LIST, 0);
+        r.engine.loadAndPlay(T2.file);
+        r.engine.skipNow(T3.file);
+      },
+    ],
+  ])('%s leaves no hand-over behind', async (_label, graph, op) => {
+    const r = playerRig({ graph });
+    const complete = vi.fn();
+    r.engine.onCrossfadeComplete(complete);
+    await op(r);
+    await r.advance(3000);
+    expect(r.engine.getSnapshot()).toMatchObject({ crossfading: false, state: 'playing' });
+    expect(complete).not.toHaveBeenCalled();
+    r.destroy();
+  });
+});
