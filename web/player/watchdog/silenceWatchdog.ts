@@ -109,6 +109,8 @@ export class SilenceWatchdog {
       return;
     }
     const incident = this.open;
+    // A clock that stands still is the stronger finding (no output follows from it).
+    if (!moving) incident.cause = 'clock-stalled';
     if (now - incident.since < this.thresholdMs || this.busy) return;
     if (incident.steps && now - incident.lastStepAt < STEP_MS) return;
     const step = STEPS[incident.steps % STEPS.length];
