@@ -21,8 +21,8 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent.parent / "host" / "tests" / "e2e"))
 sys.path.insert(0, str(HERE.parent / "audio-quality"))
-from harness import Env, WebDriver, wait_for  # noqa: E402
-from host import PROBE, SEED, cpu_ticks, tree  # noqa: E402
+from harness import Env  # noqa: E402
+from host import cpu_ticks, open_seeded_player, tree  # noqa: E402
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 CROSSFADE = 0.5
@@ -94,13 +94,7 @@ def main():
     env = Env(opts.binary, opts.xwin)
     wd = None
     try:
-        wd = WebDriver(env)
-        wd.wait_loaded()
-        wd.execute(SEED, CROSSFADE)
-        time.sleep(1.5)
-        wd.wait_loaded()
-        wait_for(lambda: wd.execute("return !!document.querySelector('.play-btn')"), 30, "the player bar")
-        wd.execute(f"{PROBE} window.dispatchEvent(new Event('tunevara:probe')); return true;")
+        wd = open_seeded_player(env, CROSSFADE)
         if not wd.execute_async(DRIVER, timeout=30):
             print("  the page exposed no audio graph (probe missing)")
             return

@@ -80,6 +80,18 @@ function releaseBlob(el: HTMLMediaElement): void {
 
 const pendingFiles = new WeakMap<HTMLMediaElement, string>();
 
+/** Leaves the deck without a source (and without a file). */
+function emptyDeck(el: HTMLMediaElement): void {
+  el.dataset.file = '';
+  releaseBlob(el);
+  el.removeAttribute('src');
+  try {
+    el.load();
+  } catch {
+    /* an element without source may refuse to load: nothing to stop */
+  }
+}
+
 /**
  * Gives the deck a new source (a fresh load even for the same file). Resolves
  * to false when a newer assignment to the same deck replaced this one first.
@@ -89,14 +101,7 @@ const pendingFiles = new WeakMap<HTMLMediaElement, string>();
 export async function assignDeckSource(el: HTMLMediaElement, file: string): Promise<boolean> {
   pendingFiles.set(el, file);
   if (!file) {
-    el.dataset.file = '';
-    releaseBlob(el);
-    el.removeAttribute('src');
-    try {
-      el.load();
-    } catch {
-      /* an element without source may refuse to load: nothing to stop */
-    }
+    emptyDeck(el);
     return true;
   }
   if (!playsFromBlobs()) {
@@ -110,14 +115,7 @@ export async function assignDeckSource(el: HTMLMediaElement, file: string): Prom
   } catch (error) {
     if (pendingFiles.get(el) !== file) return false;
     // The deck holds nothing now: the old track must not come back on the next start.
-    el.dataset.file = '';
-    releaseBlob(el);
-    el.removeAttribute('src');
-    try {
-      el.load();
-    } catch {
-      /* nothing to stop */
-    }
+    emptyDeck(el);
     throw error;
   }
   if (pendingFiles.get(el) !== file) return false;
