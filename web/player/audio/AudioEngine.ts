@@ -264,8 +264,10 @@ export class AudioEngine implements PlaybackEngine {
     const el = deck.el;
     this._notify();
     if (!el) return 'failed';
-    // A dip that no new track followed (a skip that loaded nothing) is lifted.
-    if (deck.dip && !this._hand) {
+    // A dip that no new track followed (a skip that loaded nothing) is lifted;
+    // one waiting for its new source stays until the source comes.
+    const awaitingSource = !!deck.wanted && this._sources.file(el) !== deck.wanted;
+    if (deck.dip && !this._hand && !awaitingSource) {
       deck.dip = 0;
       this._rampTo(deck.gain, 1);
     }
