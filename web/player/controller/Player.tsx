@@ -2,7 +2,8 @@
 // the engine and the stores to the transport (what each operation does), the
 // media session, playback telemetry, window events and the silence watchdog.
 import { memo, useEffect, useLayoutEffect, useRef, useState } from 'react';
-import { capture, useCurrentEstablishment } from '@/telemetry';
+import { useCurrentEstablishment } from '@/account';
+import { capture } from '@/telemetry';
 import { catalogTracks, type Track } from '@/catalog';
 import { graph, attachDecks, subscribeGraph } from '../audio/audioGraph';
 import { playsFromBlobs } from '../audio/deckMedia';

@@ -21,6 +21,7 @@ describe('controller modes across restarts', () => {
     expect(second.useControllerStore.getState()).toMatchObject({ mode: 'smart', repeat: 'all' });
     second.resetController();
     expect(second.useControllerStore.getState()).toMatchObject({ mode: 'sequential', repeat: 'off' });
+    expect(localStorage.getItem(KEY)).toBeNull();
   });
 
   it.each([

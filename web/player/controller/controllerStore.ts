@@ -2,8 +2,8 @@
 // server's smart pick (in memory), the playback and repeat modes (kept across
 // restarts under tunevara:player-modes, so a shop in smart mode comes back in
 // smart mode), and the controller's operations (registered by the mounted player).
-import { createPersistedStore } from '@/app/persistence';
-import { KEY_PLAYER_MODES } from '@/app/storage-keys';
+import { createPersistedStore, removeKey } from '@/shared/persistence';
+import { KEY_PLAYER_MODES } from '@/shared/storage-keys';
 import type { Track } from '@/catalog';
 import { NEXT_MODE, NEXT_REPEAT, type PlaybackMode, type RepeatMode } from './rules';
 
@@ -57,7 +57,8 @@ export function resetSession(): void {
   useControllerStore.setState({ queue: [], serverPick: null });
 }
 
-/** Sign-out: back to a fresh controller, modes included. */
+/** Sign-out: back to a fresh controller, modes included, and the stored modes forgotten. */
 export function resetController(): void {
   useControllerStore.setState({ queue: [], mode: 'sequential', repeat: 'off', serverPick: null });
+  removeKey(KEY_PLAYER_MODES);
 }

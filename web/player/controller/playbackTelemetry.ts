@@ -12,8 +12,8 @@ import {
   recordPlaybackEvent,
   reportError,
   skipTypeFor,
-  useCurrentEstablishment,
 } from '@/telemetry';
+import { useCurrentEstablishment } from '@/account';
 import { errName } from '../audio/AudioEngine';
 import { logPlay } from '../store/playHistory';
 import { usePlayerStore } from '../store/playerStore';

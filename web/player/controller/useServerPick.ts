@@ -1,7 +1,7 @@
 // Smart mode: whenever the current track changes, the service is asked for its
 // pick of what follows; a reply naming a catalog track becomes the server pick.
 import { useEffect } from 'react';
-import { callMutation } from '@/account';
+import { callMutation } from '@/service';
 import { catalogTracks } from '@/catalog';
 import { historyStore } from '../store/playHistory';
 import { useControllerStore } from './controllerStore';

@@ -1,14 +1,14 @@
 // Window events the player answers: the tray's play/pause, and the login start
 // that resumes what was playing at the last exit (when the setting allows it).
 import { useEffect, useRef } from 'react';
-import { useSettings } from '@/app/settings';
-import { EVENT_AUTORESUME_BOOT, EVENT_TRAY_TOGGLE_PLAYBACK } from '@/app/storage-keys';
+import { useSettingsRecord } from '@/settings';
+import { EVENT_AUTORESUME_BOOT, EVENT_TRAY_TOGGLE_PLAYBACK } from '@/shared/storage-keys';
 import { getStartupFacts } from '@/desktop';
 import { usePlayerStore } from '../store/playerStore';
 
 export function usePlayerWindowEvents(): void {
   const resumeOnLoginRef = useRef(true);
-  resumeOnLoginRef.current = useSettings().settings.resumePlaybackOnLogin !== false;
+  resumeOnLoginRef.current = useSettingsRecord().resumePlaybackOnLogin !== false;
 
   useEffect(() => {
     const toggle = () => usePlayerStore.getState().setIsPlaying((p) => !p);

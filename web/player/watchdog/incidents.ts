@@ -1,7 +1,7 @@
 // The silence watchdog's incidents: a capped list, newest first, kept in local
 // storage so the settings screen can show what happened while nobody listened.
-import { createJsonStore, isPlainObject, useJsonStore } from '@/app/persistence';
-import { KEY_SILENCE_INCIDENTS } from '@/app/storage-keys';
+import { createJsonStore, isPlainObject, useJsonStore } from '@/shared/persistence';
+import { KEY_SILENCE_INCIDENTS } from '@/shared/storage-keys';
 
 /** Why the watchdog stepped in: the deck's clock stood still, or the output was digitally silent. */
 export type SilenceCause = 'clock-stalled' | 'digital-silence';
