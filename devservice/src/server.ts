@@ -11,7 +11,7 @@ import type { Duplex } from 'node:stream';
 import { WebSocketServer } from 'ws';
 import { Accounts } from './accounts.ts';
 import { TRACK_BY_ID } from './catalog.ts';
-import { handleChat } from './chat.ts';
+import { handleChat, type ChatFaults } from './chat.ts';
 import { nowIso, openDatabase, type DB } from './db.ts';
 import { applyCors, bearerToken, HttpError, originAllowed, readJsonObject, sendError, sendJson, type CorsPolicy } from './http.ts';
 import { certificatePdf } from './pdf.ts';
@@ -130,6 +130,7 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
   const cors: CorsPolicy = { extraOrigins: options.allowedOrigins ?? [] };
   const requestLog: LoggedRequest[] = [];
   const faults: { path: string; status: number; times: number }[] = [];
+  const chatFaults: ChatFaults = { stall: 0 };
 
   const trpcHandler = createHTTPHandler({
     router: appRouter,
@@ -193,6 +194,11 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
         throw new HttpError(400, 'path et status (400–599) attendus');
       }
       faults.push({ path: body.path, status, times: Math.max(1, Number(body.times) || 1) });
+      return sendJson(res, 200, { ok: true });
+    }
+    if (path === '/__dev/chat-stall' && req.method === 'POST') {
+      const body = await readJsonObject(req);
+      chatFaults.stall = Math.max(1, Number(body.times) || 1);
       return sendJson(res, 200, { ok: true });
     }
     throw new HttpError(404, 'Introuvable');
@@ -259,7 +265,7 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
       throw new HttpError(400, 'Un lot { events: [...] } ou un événement { event_type, payload } est attendu');
     }
     if (path === '/api/sav/chat' && req.method === 'POST') {
-      return handleChat(db, accounts, req, res, options.chatDelayMs ?? 40);
+      return handleChat(db, accounts, req, res, options.chatDelayMs ?? 40, chatFaults);
     }
     if (path === '/api/certificate/download' && req.method === 'GET') {
       const principal = accounts.principal(bearerToken(req));

@@ -7,6 +7,7 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import type { Session as SupabaseSession } from '@supabase/supabase-js';
 import { getDeviceSeed } from '@/shared/device';
+import { isDesktopScheme } from '@/shared/platform';
 import { publishSignedOut } from '@/shared/session-events';
 import { postCheckEmail, postForgotPassword, postLogin, postMarkPasswordSet } from '@/service/endpoints';
 import { assertAuthConfiguration, isBypassAuth } from './mode';
@@ -201,7 +202,7 @@ export function AuthProvider({ children }: { children: ReactNode }) {
 
   const signInWithGoogle = useCallback(async (): Promise<OperationResult> => {
     if (bypassAuth) return { ok: true };
-    if (typeof window !== 'undefined' && window.location.protocol === 'tunevara:') {
+    if (isDesktopScheme()) {
       return {
         error: "La connexion Google n'est pas disponible dans l'application de bureau. Utilisez votre email professionnel.",
       };

@@ -138,7 +138,8 @@ describe('sidebar', () => {
     });
     at('/');
     expect(await screen.findByText('BIBLIOTHÈQUE TUNEVARA')).toBeInTheDocument();
-    expect(screen.getByText('Read-only')).toHaveAttribute('title', 'Playlists gérées par Tunevara — lecture seule');
+    fireEvent.focus(screen.getByText('Read-only'));
+    expect(await screen.findByRole('tooltip')).toHaveTextContent('Playlists gérées par Tunevara — lecture seule');
     fireEvent.click(screen.getByRole('button', { name: 'Ajouter Movement à votre bibliothèque' }));
     expect(JSON.parse(localStorage.getItem('tunevara:liked-playlists')!)).toEqual(['movement']);
     expect(screen.queryByRole('button', { name: 'Ajouter Movement à votre bibliothèque' })).toBeNull();

@@ -4,6 +4,7 @@ import { Toaster, toast } from 'sonner';
 import { AudioGraphProvider, MiniPlayer, PlayerBar } from '@/player';
 import { isDesktopHost } from '@/desktop';
 import { useLikeSync } from '@/library';
+import { useOptionalAuth } from '@/account';
 import { readString, writeString } from '@/shared/persistence';
 import { AppRoutes } from './routes';
 import { useSettings } from '@/settings';
@@ -13,6 +14,7 @@ import { useUIStore } from '@/shared/ui-store';
 const SearchModal = lazy(() => import('./search/SearchModal'));
 const AIDisclosureDialog = lazy(() => import('@/views/compliance/AIDisclosureDialog'));
 const Onboarding = lazy(() => import('@/views/onboarding/Onboarding'));
+const SAVChatWidget = lazy(() => import('@/support/widget/SAVChatWidget'));
 
 export function isSignInPath(pathname: string): boolean {
   return pathname.startsWith('/login') || pathname.startsWith('/auth/');
@@ -73,6 +75,7 @@ export function AppShell() {
   const { settings, showOnboarding, setShowOnboarding, setUserPrefs, hasAcknowledgedAIDisclosure } = useSettings();
   const setStartPlayerTour = useUIStore((s) => s.setStartPlayerTour);
   const theme = useThemeAttribute();
+  const signedIn = Boolean(useOptionalAuth()?.user);
 
   const signIn = isSignInPath(pathname);
   const hidePlayer = signIn || pathname === '/kiosk';
@@ -97,6 +100,12 @@ export function AppShell() {
       </AudioGraphProvider>
 
       {!signIn && <Suspense fallback={null}><SearchModal /></Suspense>}
+
+      {!signIn && signedIn && (
+        <Suspense fallback={null}>
+          <SAVChatWidget />
+        </Suspense>
+      )}
 
       {/* The now-playing view, the queue drawer, the keyboard shortcuts and the
           track announcer are mounted by the player provider itself. */}

@@ -65,10 +65,3 @@ export function callQuery<P extends QueryPath>(
 export function callMutation<P extends MutationPath>(path: P, input: ProcedureInput<P>): Promise<ProcedureOutput<P>> {
   return getServiceClient().mutation(path, input) as Promise<ProcedureOutput<P>>;
 }
-
-/** The message a screen shows for a failed call. */
-export function errorMessage(error: unknown): string {
-  if (error instanceof Error) return error.message;
-  if (typeof error === 'string') return error;
-  return 'Unknown error';
-}

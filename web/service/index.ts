@@ -7,7 +7,6 @@ export {
   callMutation,
   createServiceClient,
   getServiceClient,
-  errorMessage,
   TRPCClientError,
   type ServiceClient,
 } from './client';
@@ -21,4 +20,4 @@ export {
 } from './query';
 export * from './procedures';
 export * as endpoints from './endpoints';
-export { GUEST_TOKEN, getAccessToken, subscribeAccessToken } from './session-token';
+export { GUEST_TOKEN, getAccessToken } from './session-token';

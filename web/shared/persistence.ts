@@ -251,8 +251,11 @@ export interface JsonStoreConfig<T> {
 export interface JsonStore<T> {
   readonly key: string;
   get(): T;
-  /** Replaces the value (or maps it), writes it through and notifies. */
-  set(next: T | ((prev: T) => T)): void;
+  /**
+   * Replaces the value (or maps it), writes it through and notifies. Returns
+   * false when the write failed (the new value is kept in memory).
+   */
+  set(next: T | ((prev: T) => T)): boolean;
   subscribe(listener: () => void): () => void;
   /** Re-reads the key (storage event, change event, tests). */
   reload(): void;
@@ -294,11 +297,13 @@ export function createJsonStore<T>(config: JsonStoreConfig<T>): JsonStore<T> {
       } catch (error) {
         console.warn(`${config.logPrefix} persist failed:`, error);
       }
-      if (text !== null && writeString(config.key, text, config.logPrefix)) lastRaw = text;
+      const written = text !== null && writeString(config.key, text, config.logPrefix);
+      if (written) lastRaw = text;
       notify();
       if (config.changeEvent && typeof window !== 'undefined') {
         window.dispatchEvent(new Event(config.changeEvent));
       }
+      return written;
     },
     subscribe(listener) {
       listeners.add(listener);

@@ -103,3 +103,42 @@ export interface PlaybackEngine {
   /** Loads the active deck's track afresh and starts it where it stood. */
   reloadActive(): Promise<StartOutcome>;
 }
+
+/** What every backend offers today (the native one, for now, only this). */
+export type PlayerEngine = Pick<
+  PlaybackEngine,
+  | 'loadAndPlay'
+  | 'pause'
+  | 'resume'
+  | 'seek'
+  | 'skipNow'
+  | 'applySkipRamp'
+  | 'assignSource'
+  | 'setCrossfadeDuration'
+  | 'crossfadeDuration'
+  | 'setVolume'
+  | 'scheduleCrossfadeToCb'
+  | 'startScheduler'
+  | 'stopScheduler'
+  | 'subscribe'
+  | 'getSnapshot'
+  | 'destroy'
+  | 'onCrossfadeComplete'
+  | 'startCrossfadeTo'
+> & {
+  /** The deck object the controller reads (a media element, or the host's deck with the same face). */
+  deckElement(idx: 0 | 1 | DeckId): HTMLAudioElement | null;
+} & Partial<
+    Pick<
+      PlaybackEngine,
+      | 'play'
+      | 'settleHandOver'
+      | 'onStartFailed'
+      | 'shouldBePlaying'
+      | 'position'
+      | 'outputLevel'
+      | 'resumeOutput'
+      | 'restartActive'
+      | 'reloadActive'
+    >
+  >;

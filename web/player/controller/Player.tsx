@@ -5,8 +5,9 @@ import { memo, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { useCurrentEstablishment } from '@/account';
 import { capture } from '@/telemetry';
 import { catalogTracks, type Track } from '@/catalog';
-import { graph, attachDecks, subscribeGraph } from '../audio/audioGraph';
-import { playsFromBlobs } from '../audio/deckMedia';
+import { graph, attachDecks, playsNatively, subscribeGraph } from '../audio/audioGraph';
+import { playsFromBlobs, prefetchTrack } from '../audio/deckMedia';
+import { createNativeDecks } from '../audio/native/NativeAudioEngine';
 import { useAudioCrossfade } from '../audio/useAudioCrossfade';
 import { currentDaypart } from '../smart/smartNext';
 import { historyStore } from '../store/playHistory';
@@ -38,8 +39,13 @@ export const Player = memo(function Player({ onTimeUpdate, onAudioRef }: PlayerP
   const establishment = useRef({ salonId: null as string | null, businessProfileId: null as string | null });
   establishment.current = { salonId: (salonId ?? null) as string | null, businessProfileId: (businessProfileId ?? null) as string | null };
 
+  // Inside a host that plays sound natively, the decks are the host's, not media elements.
+  const [native] = useState(playsNatively);
   const [reporter] = useState(() => createPlaybackReporter(() => establishment.current));
-  const [transport] = useState(() => new PlayerTransport({ reporter, smartContext, capture }));
+  const [transport] = useState(
+    // The host fetches what it plays itself: nothing to fetch ahead in the page.
+    () => new PlayerTransport({ reporter, smartContext, capture, prefetch: native ? () => {} : prefetchTrack }),
+  );
 
   // Decks exist from the first current track on, and then stay for the whole run.
   const [decksWanted, setDecksWanted] = useState(() => !!usePlayerStore.getState().currentTrack);
@@ -63,10 +69,15 @@ export const Player = memo(function Player({ onTimeUpdate, onAudioRef }: PlayerP
 
   useLayoutEffect(() => {
     if (!decksWanted) return;
+    if (native && !deckA.current) {
+      const decks = createNativeDecks();
+      deckA.current = decks.a;
+      deckB.current = decks.b;
+    }
     transport.setDecks(deckA.current, deckB.current, restoredAtMount.current);
     restoredAtMount.current = false;
     attachDecks(deckA.current, deckB.current);
-  }, [decksWanted, transport]);
+  }, [decksWanted, transport, native]);
   useEffect(() => () => attachDecks(null, null), []);
 
   useEffect(() => {
@@ -97,7 +108,7 @@ export const Player = memo(function Player({ onTimeUpdate, onAudioRef }: PlayerP
 
   useServerPick(mode, currentTrack ? currentTrack.id : null, reporter.sessionId);
   useIdleSuspend(isPlaying, deckA, deckB);
-  useGestureUnlock(transport, deckA);
+  useGestureUnlock(transport, deckA, native);
   useMediaSession(transport, currentTrack, isPlaying);
   useSessionTelemetry(reporter);
   usePlayerWindowEvents();
@@ -109,14 +120,18 @@ export const Player = memo(function Player({ onTimeUpdate, onAudioRef }: PlayerP
     for (const el of [deckA.current, deckB.current]) if (el) el.volume = Math.min(1, Math.max(0, volume));
   }, [volume, engine, decksWanted]);
 
-  if (!decksWanted) return null;
-  const onDeckTime = (e: React.SyntheticEvent<HTMLAudioElement>) => {
-    const el = e.currentTarget;
+  const reportDeckTime = (el: HTMLAudioElement) => {
     if (el !== transport.activeEl() || !transport.resumeApplied) return;
     const t = el.currentTime;
     onTimeUpdate(t, Number.isFinite(el.duration) && el.duration > 0 ? el.duration : 1);
     reportMediaPosition(el, t);
   };
+  const reportDeckTimeRef = useRef(reportDeckTime);
+  reportDeckTimeRef.current = reportDeckTime;
+  useNativeDeckEvents(native && decksWanted, transport, deckA, deckB, reportDeckTimeRef);
+
+  if (!decksWanted || native) return null;
+  const onDeckTime = (e: React.SyntheticEvent<HTMLAudioElement>) => reportDeckTime(e.currentTarget);
   const deckProps = (which: 0 | 1) => ({
     crossOrigin: 'anonymous' as const,
     'x-webkit-airplay': 'allow',
@@ -158,9 +173,9 @@ function useIdleSuspend(isPlaying: boolean, deckA: DeckRef, deckB: DeckRef): voi
  * Outside the desktop host, the first touch or click unlocks the first deck for
  * platforms that demand a gesture (muted play/pause; position kept).
  */
-function useGestureUnlock(transport: PlayerTransport, deckA: DeckRef): void {
+function useGestureUnlock(transport: PlayerTransport, deckA: DeckRef, native: boolean): void {
   useEffect(() => {
-    if (playsFromBlobs()) return;
+    if (playsFromBlobs() || native) return;
     const unlock = () => {
       window.removeEventListener('pointerdown', unlock, true);
       window.removeEventListener('touchstart', unlock, true);
@@ -189,5 +204,32 @@ function useGestureUnlock(transport: PlayerTransport, deckA: DeckRef): void {
       window.removeEventListener('pointerdown', unlock, true);
       window.removeEventListener('touchstart', unlock, true);
     };
-  }, [transport, deckA]);
+  }, [transport, deckA, native]);
+}
+
+/** The host's decks send the same media events as elements, to plain listeners. */
+function useNativeDeckEvents(
+  on: boolean,
+  transport: PlayerTransport,
+  deckA: DeckRef,
+  deckB: DeckRef,
+  reportTime: { current: (el: HTMLAudioElement) => void },
+): void {
+  useEffect(() => {
+    if (!on) return;
+    const offs = [deckA.current, deckB.current].map((el) => {
+      if (!el) return () => {};
+      const time = () => reportTime.current(el);
+      const ended = () => transport.handleEnded(el);
+      el.addEventListener('timeupdate', time);
+      el.addEventListener('loadedmetadata', time);
+      el.addEventListener('ended', ended);
+      return () => {
+        el.removeEventListener('timeupdate', time);
+        el.removeEventListener('loadedmetadata', time);
+        el.removeEventListener('ended', ended);
+      };
+    });
+    return () => offs.forEach((off) => off());
+  }, [on, transport, deckA, deckB, reportTime]);
 }

@@ -6,14 +6,17 @@
 import type { Track } from '@/catalog';
 import { safePlay } from '../audio/AudioEngine';
 import { assignDeckSource, deckHolds, prefetchTrack } from '../audio/deckMedia';
-import type { PlaybackEngine, StartFailure } from '../audio/engine';
+import type { PlayerEngine, StartFailure } from '../audio/engine';
 import { usePlayerStore } from '../store/playerStore';
 import { useControllerStore } from './controllerStore';
 import type { PlaybackReporter } from './playbackTelemetry';
 import { advance, NEXT_MODE, NEXT_REPEAT, peekNext, previousAction, type RuleState, type SmartContext } from './rules';
 
-/** An engine whose decks are media elements the controller can read (the Web Audio backend). */
-export type DeckEngine = PlaybackEngine & { deckElement(idx: 0 | 1): HTMLAudioElement | null };
+/**
+ * The engine as the transport drives it. Where a backend lacks an operation
+ * (settling a hand-over, a start's outcome), the transport does without it.
+ */
+export type DeckEngine = PlayerEngine;
 
 type GatedDeck = HTMLAudioElement & { __gated?: boolean };
 
@@ -25,6 +28,8 @@ export interface TransportDeps {
   smartContext: () => SmartContext<Track>;
   /** What an analytics event records (mode and repeat changes, relative seeks). */
   capture: (event: string, props: Record<string, unknown>) => void;
+  /** Fetches the next track's bytes ahead (default: the page's byte cache). */
+  prefetch?: (file: string) => void;
 }
 
 export class PlayerTransport {
@@ -87,7 +92,7 @@ export class PlayerTransport {
     if (engine) {
       engine.scheduleCrossfadeToCb(() => this._peekForEngine());
       this._engineOff.push(engine.onCrossfadeComplete(() => this._onHandOverDone()));
-      this._engineOff.push(engine.onStartFailed((f) => this._onStartFailed(f)));
+      if (engine.onStartFailed) this._engineOff.push(engine.onStartFailed((f) => this._onStartFailed(f)));
       this._engineOff.push(engine.subscribe(() => this.sync()));
       this._engineOff.push(() => engine.scheduleCrossfadeToCb(null));
     }
@@ -140,7 +145,7 @@ export class PlayerTransport {
     const engine = this._engine;
     const isActive = !!engine && engine.deckElement(engine.getSnapshot().activeIndex) === el;
     if (usePlayerStore.getState().isPlaying && this.gateOpen) {
-      const started = isActive ? engine!.play() : safePlay(el);
+      const started = isActive && engine!.play ? engine!.play() : safePlay(el);
       started.catch((e: unknown) => this._reportError(e, usePlayerStore.getState().currentTrack));
     } else if (isActive) {
       engine!.pause();
@@ -163,7 +168,7 @@ export class PlayerTransport {
     const token = ++this._loadToken;
     const engine = this._engine;
     if (!track) {
-      void assignDeckSource(D, '');
+      void (engine ? engine.assignSource(this.activeIndex(), '') : assignDeckSource(D, ''));
       return;
     }
     if (deckHolds(D, track.file) && !D.ended) {
@@ -209,7 +214,7 @@ export class PlayerTransport {
     const file = next ? next.file : '';
     if (file === this._preloaded) return;
     this._preloaded = file;
-    if (file) prefetchTrack(file);
+    if (file) (this.deps.prefetch ?? prefetchTrack)(file);
   }
 
   // ---- rules over the latest state ------------------------------------------------
@@ -267,7 +272,7 @@ export class PlayerTransport {
     const next = r.kind === 'go' ? (r.playlist[r.index] ?? null) : null;
     const takesFadedIn = !!fadedIn && next?.file === fadedIn.file;
     if (handOver === 'fading' || handOver === 'starting') {
-      engine!.settleHandOver(takesFadedIn ? 'commit' : 'cancel');
+      engine!.settleHandOver?.(takesFadedIn ? 'commit' : 'cancel');
     }
     if (r.kind === 'stop') {
       usePlayerStore.getState().setIsPlaying(false);
@@ -299,7 +304,7 @@ export class PlayerTransport {
   playPrev(): void {
     const engine = this._engine;
     // During a hand-over the listener still sees the outgoing track: back to it.
-    if (engine?.getSnapshot().crossfading) engine.settleHandOver('cancel');
+    if (engine?.getSnapshot().crossfading) engine.settleHandOver?.('cancel');
     this._lastPeek = null;
     const el = this.activeEl();
     const { currentTrack: track, currentTrackIndex: index, playlist } = usePlayerStore.getState();

@@ -5,15 +5,23 @@ import { capture } from '@/telemetry';
 import type { PlayerTransport } from '../controller/transport';
 import { usePlayerStore } from '../store/playerStore';
 import { recordSilenceIncident } from './incidents';
-import { SilenceWatchdog } from './silenceWatchdog';
+import { SilenceWatchdog, type WatchedEngine } from './silenceWatchdog';
 
 /** Below this volume the level cannot tell music from silence; only the clock is watched. */
 const MIN_WATCHED_VOLUME = 0.02;
 
+/** The engine when its backend offers what the watchdog reads and repairs with. */
+function watchable(engine: PlayerTransport['engine']): WatchedEngine | null {
+  if (!engine) return null;
+  const { shouldBePlaying, position, outputLevel, resumeOutput, restartActive, reloadActive } = engine;
+  if (!shouldBePlaying || !position || !outputLevel || !resumeOutput || !restartActive || !reloadActive) return null;
+  return engine as WatchedEngine;
+}
+
 export function watchTransport(transport: PlayerTransport, thresholdMs?: number): SilenceWatchdog {
   return new SilenceWatchdog(
     {
-      engine: () => transport.engine,
+      engine: () => watchable(transport.engine),
       wantsSound: () => {
         const s = usePlayerStore.getState();
         return s.isPlaying && !!s.currentTrack && transport.gateOpen;
