@@ -224,6 +224,9 @@ describe('NativeAudioEngine', () => {
     r.send('audio:position', { deck: 0, gen: r.a.gen, position: 42, duration: 100, playing: true });
     expect(r.engine.shouldBePlaying()).toBe(true);
     expect(r.engine.position()).toBeCloseTo(42, 0);
+    // The watchdog reads the host's clock itself, not the deck's interpolation between reports.
+    vi.advanceTimersByTime(800);
+    expect(r.engine.position()).toBe(42);
     expect(r.engine.outputLevel()).toBeNaN();
     r.calls.length = 0;
     await r.engine.resumeOutput();

@@ -239,7 +239,7 @@ export class NativeAudioEngine implements NativeDeckDriver {
   }
 
   position(): number {
-    return this._active().currentTime || 0;
+    return this._active().reportedTime || 0;
   }
 
   outputLevel(): number {
