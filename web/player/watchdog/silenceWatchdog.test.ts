@@ -5,6 +5,7 @@ import { playerRig, type PlayerRig } from '../testing/playerRig';
 import { byId } from '../testing/fixtureTracks';
 import { silenceIncidentsStore, INCIDENTS_CAP, recordSilenceIncident, type SilenceIncident } from './incidents';
 import { watchTransport } from './useSilenceWatchdog';
+import { SilenceWatchdog } from './silenceWatchdog';
 
 const [T1, T2, T3] = [byId(1), byId(2), byId(3)];
 const LIST = [T1, T2, T3];
@@ -121,5 +122,41 @@ describe('silence incidents list', () => {
     localStorage.setItem(silenceIncidentsStore.key, JSON.stringify([{ at: 'x' }, list[0]]));
     silenceIncidentsStore.reload();
     expect(silenceIncidentsStore.get()).toEqual([list[0]]);
+  });
+});
+
+describe('silence watchdog escalation', () => {
+  it('a repair that only seems to work moves on to the next step when the silence comes back', async () => {
+    // A deck whose clock runs for a moment after each repair, then stands again.
+    let pos = 10;
+    let runsUntil = 0;
+    const repairs: string[] = [];
+    const repaired = (name: string) => async () => {
+      repairs.push(name);
+      runsUntil = Date.now() + 600;
+      return 'started' as const;
+    };
+    const engine = {
+      shouldBePlaying: () => true,
+      position: () => (Date.now() < runsUntil ? (pos += 0.25) : pos),
+      outputLevel: () => Number.NaN,
+      resumeOutput: async () => void (await repaired('resume')()),
+      restartActive: repaired('restart'),
+      reloadActive: repaired('reload'),
+    };
+    const dog = new SilenceWatchdog(
+      {
+        engine: () => engine,
+        wantsSound: () => true,
+        levelMeaningful: () => false,
+        currentTrack: () => ({ id: 1, title: 'x' }),
+        skip: () => repairs.push('skip'),
+      },
+      { thresholdMs: THRESHOLD_MS, onIncident: () => {} },
+    );
+    const stop = dog.start();
+    await vi.advanceTimersByTimeAsync(4 * (THRESHOLD_MS + 2000));
+    stop();
+    expect(repairs.slice(0, 4)).toEqual(['resume', 'restart', 'reload', 'skip']);
   });
 });

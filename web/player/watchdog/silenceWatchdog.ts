@@ -16,6 +16,8 @@ export const DEFAULT_THRESHOLD_MS = 3000;
 export const SAMPLE_MS = 250;
 /** How long each repair step is given before the next one is tried. */
 export const STEP_MS = 500;
+/** A silence on the same track this soon after a repair is the same fault: the next step follows. */
+const RELAPSE_MS = 10_000;
 
 export type WatchedEngine = Pick<
   PlaybackEngine,
@@ -56,6 +58,8 @@ export class SilenceWatchdog {
   private timer: ReturnType<typeof setInterval> | null = null;
   private lastPos: number | null = null;
   private open: OpenIncident | null = null;
+  /** The last incident's end: a silence that comes back soon on the same track goes on from its next step. */
+  private lastClosed: { at: number; trackId: number | null; steps: number } | null = null;
   private busy = false;
 
   constructor(
@@ -98,12 +102,15 @@ export class SilenceWatchdog {
       return;
     }
     if (!this.open) {
+      const track = this.player.currentTrack();
+      const again = this.lastClosed;
+      const relapse = !!again && now - again.at < RELAPSE_MS && again.trackId === (track?.id ?? null);
       this.open = {
         since: now,
         cause: moving ? 'digital-silence' : 'clock-stalled',
-        track: this.player.currentTrack(),
+        track,
         repair: 'none',
-        steps: 0,
+        steps: relapse ? again.steps : 0,
         lastStepAt: 0,
       };
       return;
@@ -112,7 +119,7 @@ export class SilenceWatchdog {
     // A clock that stands still is the stronger finding (no output follows from it).
     if (!moving) incident.cause = 'clock-stalled';
     if (now - incident.since < this.thresholdMs || this.busy) return;
-    if (incident.steps && now - incident.lastStepAt < STEP_MS) return;
+    if (incident.lastStepAt && now - incident.lastStepAt < STEP_MS) return;
     const step = STEPS[incident.steps % STEPS.length];
     incident.steps++;
     incident.lastStepAt = now;
@@ -142,7 +149,8 @@ export class SilenceWatchdog {
     const incident = this.open;
     this.open = null;
     // Short gaps that never reached the threshold are not incidents.
-    if (!incident || !incident.steps) return;
+    if (!incident || !incident.lastStepAt) return;
+    this.lastClosed = { at: now, trackId: incident.track?.id ?? null, steps: repair === 'none' ? 0 : incident.steps };
     this.options.onIncident({
       at: incident.since,
       trackId: incident.track?.id ?? null,
