@@ -1,6 +1,6 @@
 // The support page (/sav): a drawer with a chat tab and a help tab. Its
 // messages live in memory only; the widget keeps the stored conversations.
-import { ChevronLeft, LifeBuoy, X } from 'lucide-react';
+import { LifeBuoy, X } from 'lucide-react';
 import { useState } from 'react';
 import { capture } from '@/telemetry';
 import { ScreenPlaceholder } from '@/shared/ui/ScreenPlaceholder';
@@ -8,6 +8,7 @@ import { ChatComposer } from './ChatComposer';
 import { ChatThread } from './ChatThread';
 import { articleById, articlesOf, helpArticles, helpCollections, type HelpArticle } from './help-centre';
 import { ArticleDetail } from './help/ArticleDetail';
+import { BackLink } from './help/BackLink';
 import { ArticleList } from './help/ArticleList';
 import { CollectionCards } from './help/CollectionCards';
 import { HelpSearchField, HelpSearchResults } from './help/HelpSearch';
@@ -35,10 +36,7 @@ function PageHelp({
   if (article) {
     return (
       <div className="sav-view">
-        <button type="button" className="sav-back-link" onClick={() => onArticle(null)}>
-          <ChevronLeft size={16} aria-hidden="true" />
-          Retour
-        </button>
+        <BackLink label="Retour" onBack={() => onArticle(null)} />
         <ArticleDetail
           key={article.id}
           article={article}
@@ -51,10 +49,7 @@ function PageHelp({
   if (collection) {
     return (
       <div className="sav-view">
-        <button type="button" className="sav-back-link" onClick={() => onCollection(null)}>
-          <ChevronLeft size={16} aria-hidden="true" />
-          Retour
-        </button>
+        <BackLink label="Retour" onBack={() => onCollection(null)} />
         <h2 className="sav-view-title">{collection.name}</h2>
         <ArticleList articles={articlesOf(collection.id)} onOpen={onArticle} />
       </div>

@@ -27,11 +27,8 @@ export function ContextualHint({ storageKey, title, text, side = 'right', showOn
   const [dismissed, setDismissed] = useState(() => showOn === 'never' || dismissedBefore(storageKey));
   const [open, setOpen] = useState(showOn === 'mount');
 
-  // The anchor stays in place once dismissed so the wrapped element is not remounted
-  // in the middle of the click that dismissed the tip.
-  if (dismissed) return <span className="contextual-hint-anchor">{children}</span>;
-
   const dismiss = () => {
+    if (dismissed) return;
     writeString(storageKey, 'true', '[ContextualHint]');
     setDismissed(true);
     setOpen(false);
@@ -39,7 +36,9 @@ export function ContextualHint({ storageKey, title, text, side = 'right', showOn
   };
 
   return (
-    <Popover.Root open={open}>
+    // The same tree once dismissed, so the wrapped element is not remounted in the
+    // middle of the click that dismissed the tip.
+    <Popover.Root open={open && !dismissed}>
       <Popover.Anchor asChild>
         <span
           className="contextual-hint-anchor"
@@ -58,6 +57,7 @@ export function ContextualHint({ storageKey, title, text, side = 'right', showOn
           aria-label={title}
           // A tip never takes the focus, and stays until it is dismissed.
           onOpenAutoFocus={(event) => event.preventDefault()}
+          onCloseAutoFocus={(event) => event.preventDefault()}
           onInteractOutside={(event) => event.preventDefault()}
           onEscapeKeyDown={dismiss}
         >

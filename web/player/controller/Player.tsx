@@ -74,9 +74,11 @@ export const Player = memo(function Player({ onTimeUpdate, onAudioRef }: PlayerP
       deckA.current = decks.a;
       deckB.current = decks.b;
     }
+    // The engine first, so that the first load already goes through it (the host's decks need it).
+    attachDecks(deckA.current, deckB.current);
+    transport.setEngine(graph.engineRef.current);
     transport.setDecks(deckA.current, deckB.current, restoredAtMount.current);
     restoredAtMount.current = false;
-    attachDecks(deckA.current, deckB.current);
   }, [decksWanted, transport, native]);
   useEffect(() => () => attachDecks(null, null), []);
 

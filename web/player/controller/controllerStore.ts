@@ -5,6 +5,7 @@
 import { createPersistedStore, removeKey } from '@/shared/persistence';
 import { KEY_PLAYER_MODES } from '@/shared/storage-keys';
 import type { Track } from '@/catalog';
+import { onSignedOut } from '@/shared/session-events';
 import { NEXT_MODE, NEXT_REPEAT, type PlaybackMode, type RepeatMode } from './rules';
 
 export interface ControllerOps {
@@ -62,3 +63,5 @@ export function resetController(): void {
   useControllerStore.setState({ queue: [], mode: 'sequential', repeat: 'off', serverPick: null });
   removeKey(KEY_PLAYER_MODES);
 }
+
+onSignedOut(resetController);

@@ -1,3 +1,4 @@
+import { useEffect, useReducer } from 'react';
 import type { Conversation } from '../conversations';
 import { relativeTime } from '../texts';
 
@@ -14,6 +15,12 @@ export function ConversationCard({
   onOpen: () => void;
 }) {
   const last = conversation.messages.at(-1);
+  // "2 min" becomes "3 min" while the card is shown.
+  const [, tick] = useReducer((n: number) => n + 1, 0);
+  useEffect(() => {
+    const timer = setInterval(tick, 60_000);
+    return () => clearInterval(timer);
+  }, []);
   return (
     <button type="button" className="sav-conversation-card" aria-label={label} onClick={onOpen}>
       <span className="sav-conversation-head">

@@ -8,6 +8,7 @@ import { GUEST_USER, useAuth } from '@/account';
 import { startConversation, useConversations, type Conversation } from '../conversations';
 import { articleById, helpCollections, type HelpArticle, type HelpCollection } from '../help-centre';
 import { ArticleDetail } from '../help/ArticleDetail';
+import { BackLink } from '../help/BackLink';
 import { greetingName } from '../texts';
 import { useWidgetChat } from './useWidgetChat';
 import { WidgetChat } from './WidgetChat';
@@ -102,10 +103,7 @@ export default function SAVChatWidget() {
     const from = state.articleFrom === 'help' && collection ? collection.name : 'Retour';
     body = (
       <div className="sav-view">
-        <button type="button" className="sav-back-link" onClick={back}>
-          <ChevronLeft size={16} aria-hidden="true" />
-          {from}
-        </button>
+        <BackLink label={from} onBack={back} />
         <ArticleDetail
           key={article.id}
           article={article}

@@ -1,6 +1,6 @@
-import { ChevronLeft } from 'lucide-react';
 import { articlesOf, helpCollections, type HelpArticle, type HelpCollection } from '../help-centre';
 import { ArticleList } from '../help/ArticleList';
+import { BackLink } from '../help/BackLink';
 import { CollectionCards } from '../help/CollectionCards';
 import { HelpSearchField, HelpSearchResults } from '../help/HelpSearch';
 
@@ -22,10 +22,7 @@ export function WidgetHelp({
   if (collection) {
     return (
       <div className="sav-view">
-        <button type="button" className="sav-back-link" onClick={onBack}>
-          <ChevronLeft size={16} aria-hidden="true" />
-          {collection.name}
-        </button>
+        <BackLink label={collection.name} onBack={onBack} />
         <ArticleList articles={articlesOf(collection.id)} onOpen={onOpenArticle} />
       </div>
     );
