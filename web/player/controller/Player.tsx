@@ -5,6 +5,8 @@ import { memo, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { useCurrentEstablishment } from '@/account';
 import { capture } from '@/telemetry';
 import { catalogTracks, type Track } from '@/catalog';
+import { bannedTracksStore, getBannedTrackIds } from '@/library';
+import { useJsonStore } from '@/shared/persistence';
 import { graph, attachDecks, playsNatively, subscribeGraph } from '../audio/audioGraph';
 import { playsFromBlobs, prefetchTrack } from '../audio/deckMedia';
 import { createNativeDecks } from '../audio/native/NativeAudioEngine';
@@ -22,7 +24,13 @@ import { useServerPick } from './useServerPick';
 import { usePlayerWindowEvents } from './useWindowEvents';
 
 function smartContext(): SmartContext<Track> {
-  return { history: historyStore.get(), catalog: catalogTracks, businessType: businessType(), timeOfDay: currentDaypart() };
+  return {
+    history: historyStore.get(),
+    catalog: catalogTracks,
+    businessType: businessType(),
+    timeOfDay: currentDaypart(),
+    banned: getBannedTrackIds(),
+  };
 }
 
 export interface PlayerProps {
@@ -107,6 +115,13 @@ export const Player = memo(function Player({ onTimeUpdate, onAudioRef }: PlayerP
   useEffect(() => {
     onAudioRef({ current: activeIndex === 1 ? deckB.current : deckA.current });
   }, [activeIndex, decksWanted, onAudioRef]);
+
+  // A banned current track (banned while it plays, or handed over by a caller
+  // that did not filter) gives way to the next one at once.
+  const bannedIds = useJsonStore(bannedTracksStore);
+  useEffect(() => {
+    if (currentTrack && isPlaying && bannedIds.includes(currentTrack.id)) transport.playNext('manual');
+  }, [currentTrack, isPlaying, bannedIds, transport]);
 
   useServerPick(mode, currentTrack ? currentTrack.id : null, reporter.sessionId);
   useIdleSuspend(isPlaying, deckA, deckB);

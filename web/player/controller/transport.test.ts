@@ -169,7 +169,7 @@ const TABLE: Record<StateName, Record<Op, Expect>> = {
     seek: [T1, T1, true],
     pick: [T3, T3, true],
     queueThenNext: [T1, T1, true],
-    mode: [T2, T2, true],
+    mode: [T3, T3, true], // shuffle's draw (0.5) at the end of track 1
     repeat: [T2, T2, true],
     volume: [T2, T2, true],
     crossfade: [T2, T2, true],
