@@ -26,6 +26,10 @@ export const KEY_BANNED = 'tunevara:banned';
 
 // Player
 export const KEY_PLAYER = 'tunevara:player';
+/** Playback and repeat modes of the controller. */
+export const KEY_PLAYER_MODES = 'tunevara:player-modes';
+/** The silence watchdog's incidents (capped list). */
+export const KEY_SILENCE_INCIDENTS = 'tunevara:silence-incidents-v1';
 export const KEY_UI = 'tunevara:ui';
 export const KEY_HISTORY = 'tunevara:history';
 export const KEY_AUDIO_SINK_ID = 'tunevara:audio-sink-id';

@@ -147,7 +147,36 @@ def test_pause_resume_seek_skip(env):
     # Clicks at seeks and skips are counted by bench/audio-quality (30 of each), not asserted here.
 
 
+def test_watchdog_resumes_a_paused_pipeline(env):
+    """The host's deck paused behind the player's back: the silence watchdog brings the music back
+    within its threshold (3 s) plus 2 s, and records the incident."""
+    wd = start(env, [1, 2, 6])
+    rec = Recorder(env, env.root / "watchdog.raw")
+    try:
+        click_play(wd)
+        wait_for(lambda: state(wd)["decks"][0]["state"] == "playing", 10, "deck 0 playing")
+        time.sleep(1.5)
+        t_fault = rec.at()
+        r = wd.invoke("plugin:audio|pause", {"deck": 0})
+        check("error" not in r, f"the pause behind the player's back: {r}")
+        wait_for(lambda: state(wd)["decks"][0]["state"] == "playing", 8, "deck 0 playing again")
+        time.sleep(1.5)
+        t_end = rec.at()
+        incidents = wd.execute("return JSON.parse(localStorage.getItem('tunevara:silence-incidents-v1') || '[]')")
+    finally:
+        samples = rec.stop()
+        wd.quit()
+    blocks = tones(samples, t_fault, t_end)
+    quiet = next((t for t, _, b in blocks if absent(b)), None)
+    check(quiet is not None, f"the pause silenced the output: {blocks[:4]}")
+    back = next((t for t, _, b in blocks if t > quiet and present(b)), None)
+    after = "never" if back is None else f"{back - t_fault:.1f} s"
+    check(back is not None and back - t_fault <= 5.0, f"music back after the fault: {after}")
+    check(incidents and incidents[0]["repair"] == "resume" and incidents[0]["trackId"] == 1, f"the incident: {incidents}")
+
+
 CASES = {
+    "watchdog": test_watchdog_resumes_a_paused_pipeline,
     "crossfade": test_crossfade,
     "controls": test_pause_resume_seek_skip,
 }
