@@ -130,6 +130,9 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
   const cors: CorsPolicy = { extraOrigins: options.allowedOrigins ?? [] };
   const requestLog: LoggedRequest[] = [];
   const faults: { path: string; status: number; times: number }[] = [];
+  // Requests whose path contains one of these are held unanswered (a hung service).
+  const hangs = new Set<string>();
+  const held = new Set<ServerResponse>();
 
   const trpcHandler = createHTTPHandler({
     router: appRouter,
@@ -195,6 +198,19 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
       faults.push({ path: body.path, status, times: Math.max(1, Number(body.times) || 1) });
       return sendJson(res, 200, { ok: true });
     }
+    if (path === '/__dev/hang' && req.method === 'POST') {
+      const body = await readJsonObject(req);
+      if (typeof body.match !== 'string' || body.match === '') throw new HttpError(400, 'match (texte non vide) attendu');
+      hangs.add(body.match);
+      return sendJson(res, 200, { ok: true });
+    }
+    if (path === '/__dev/hang' && req.method === 'DELETE') {
+      hangs.clear();
+      const released = held.size;
+      for (const waiting of [...held]) sendJson(waiting, 503, { error: 'Panne simulée du service' });
+      held.clear();
+      return sendJson(res, 200, { ok: true, released });
+    }
     throw new HttpError(404, 'Introuvable');
   }
 
@@ -210,6 +226,13 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
       if (fault.times <= 0) faults.splice(faults.indexOf(fault), 1);
       req.resume();
       return sendJson(res, fault.status, { error: 'Panne simulée du service' });
+    }
+
+    if (!path.startsWith('/__dev/') && [...hangs].some((m) => path.includes(m))) {
+      req.resume();
+      held.add(res);
+      res.on('close', () => held.delete(res));
+      return;
     }
 
     if (path.startsWith('/api/trpc/')) {
@@ -345,6 +368,7 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
     async close() {
       hub.close();
       wss.close();
+      for (const waiting of held) waiting.destroy();
       server.closeAllConnections?.();
       await new Promise<void>((resolve) => server.close(() => resolve()));
       db.close();
