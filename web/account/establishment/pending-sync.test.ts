@@ -1,10 +1,7 @@
 // Pending records against the real stand-in service over HTTP on the loopback address.
 // @vitest-environment jsdom
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { startService, type RunningService } from '../../../devservice/src/server';
+import { removeDir, startService, tempDir, type RunningService } from '@devservice/test-harness';
 import { KEY_AI_DISCLOSURE_PENDING, KEY_IDENTITY_PENDING, KEY_PREFERENCES_PENDING } from '@/app/storage-keys';
 import { createServiceClient, setServiceClientForTests } from '../client';
 import { pendingIdentity, pendingPreferences, retryAllPending, retryPending, sendPending } from './pending-sync';
@@ -38,14 +35,14 @@ async function storedIdentity() {
 }
 
 beforeAll(async () => {
-  dataDir = mkdtempSync(join(tmpdir(), 'pending-sync-'));
+  dataDir = tempDir('pending-sync-');
   service = await startService({ port: 0, dataDir, inspect: true, quiet: true });
 });
 
 afterAll(async () => {
   setServiceClientForTests(null);
   await service.close();
-  rmSync(dataDir, { recursive: true, force: true });
+  removeDir(dataDir);
 });
 
 beforeEach(() => pointClientAt(service.url));
