@@ -105,3 +105,12 @@ export async function retryAllPending(): Promise<void> {
   await retryPending(pendingIdentity);
   await retryPending(pendingPreferences);
 }
+
+let retriedThisRun = false;
+
+/** The start-up retry, once per page load whoever asks. */
+export function retryPendingAtStart(): void {
+  if (retriedThisRun) return;
+  retriedThisRun = true;
+  void retryAllPending();
+}

@@ -2,15 +2,16 @@
 // track list (click, Enter or Space on a row plays from there).
 import { useMemo, type KeyboardEvent } from 'react';
 import { useParams } from 'react-router';
-import { Play } from 'lucide-react';
+import { Check, Play, Plus } from 'lucide-react';
 import { PlaylistCover, catalogPlaylists, catalogTracks, type Track } from '@/catalog';
-import { useUserPlaylists } from '@/library';
+import { useLikedPlaylists, useUserPlaylists } from '@/library';
 import { usePlayerStore } from '@/player';
 import { capture } from '@/telemetry';
 import type { ScreenActions, SelectablePlaylist } from '../screen-props';
 import { playList, useScreenActions } from '../home/actions';
 import { useNarrowScreen } from '@/app/use-narrow-screen';
 import { formatDuration, playlistSummary, playlistTracks, resolveShownPlaylist, type ShownPlaylist } from './playlistTracks';
+import { PlaylistTour } from '../tours/PlaylistTour';
 import '../shared.css';
 import './PlaylistView.css';
 
@@ -19,6 +20,7 @@ export default function PlaylistView(props: ScreenActions & { playlist?: Selecta
   const { play } = useScreenActions(props);
   const narrow = useNarrowScreen();
   const { playlists: userPlaylists } = useUserPlaylists();
+  const likedPlaylists = useLikedPlaylists();
   // The player store's own fields, not the player state: its position reports would
   // redraw the whole track list several times a second.
   const currentTrackId = usePlayerStore((s) => s.currentTrack?.id);
@@ -42,6 +44,8 @@ export default function PlaylistView(props: ScreenActions & { playlist?: Selecta
   const cover = typeof playlist.cover === 'string' ? playlist.cover : undefined;
   const icon = typeof playlist.icon === 'string' ? playlist.icon : undefined;
   const description = typeof playlist.description === 'string' ? playlist.description : '';
+  const isCatalog = playlist.isDefault === true && catalogPlaylists.some((p) => p.id === playlist.id);
+  const inLibrary = likedPlaylists.isLiked(playlist.id);
 
   const playFrom = (index: number) => {
     if (tracks[index]) play(tracks[index], tracks, index);
@@ -81,7 +85,20 @@ export default function PlaylistView(props: ScreenActions & { playlist?: Selecta
         >
           <Play size={26} fill="currentColor" aria-hidden="true" />
         </button>
+        {isCatalog && (
+          <button
+            type="button"
+            className="btn btn-ghost playlist-add-btn"
+            data-tour="playlist-add-cta"
+            aria-pressed={inLibrary}
+            onClick={() => likedPlaylists.toggle(playlist.id, 'playlist_view')}
+          >
+            {inLibrary ? <Check size={16} aria-hidden="true" /> : <Plus size={16} aria-hidden="true" />}
+            {inLibrary ? 'Dans ma bibliothèque' : 'Ajouter à ma bibliothèque'}
+          </button>
+        )}
       </div>
+      <PlaylistTour playlistId={playlist.id} isDefault={isCatalog} />
 
       <table className="playlist-tracks">
         <thead>
