@@ -59,9 +59,15 @@ suite() {
     ctest) strip "$log" | grep -E 'tests passed|tests failed|\*\*\*Failed|\*\*\*Timeout|Not Run|Exception' | tail -30 ;;
     vitest) strip "$log" | grep -E '^\s*(Test Files|Tests|FAIL|×)' | tail -30 ;;
     playwright) strip "$log" | grep -E '^\s+[0-9]+ (passed|failed|flaky|skipped|interrupted|did not run)|^\s+[0-9]+\) |✘' | tail -30 ;;
+    check) strip "$log" | grep -E 'error|✖' | tail -30 ;;
   esac
   local counts
-  counts=$(count "$log" "$kind")
+  # A check (linter, type checker) counts as one test: it passes when it exits with 0.
+  if [[ "$kind" == check ]]; then
+    if [[ $rc -eq 0 ]]; then counts="1 0"; else counts="0 1"; fi
+  else
+    counts=$(count "$log" "$kind")
+  fi
   if [[ -z "$counts" ]]; then
     echo "$name: no summary from the runner (exit $rc); last lines:"
     tail -n 25 "$log"
@@ -78,6 +84,8 @@ suite() {
   [[ $f -eq 0 ]] || status=1
 }
 
+# The front end's layering (import-x/no-cycle, no-restricted-paths) and types fail the run like a test.
+suite web-lint check 600 bash -c 'cd web && npx eslint . && npx tsc -b'
 suite host-unit ctest 900 ctest --test-dir build/host -L unit --output-on-failure --timeout 120
 suite web-unit vitest 900 bash -c 'cd web && CI=1 npx vitest run --reporter=default'
 if [[ -f devservice/package.json ]] && grep -q '"test"' devservice/package.json; then

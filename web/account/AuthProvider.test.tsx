@@ -30,10 +30,10 @@ vi.mock('./supabase', () => ({
       : null,
 }));
 
-import { setConfigForTests } from './config';
+import { setConfigForTests } from '@/shared/config';
 import { AuthProvider, useAuth } from './AuthProvider';
-import { getAccessToken } from './session-token';
-import { resetDeviceIdentityForTests } from './device';
+import { getAccessToken } from '@/service/session-token';
+import { resetDeviceIdentityForTests } from '@/shared/device';
 
 let answers: (Response | Error)[];
 let posted: { url: string; init: RequestInit }[];

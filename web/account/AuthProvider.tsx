@@ -6,14 +6,12 @@
 // checked by the vendor's service, which hands back that service's tokens.
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import type { Session as SupabaseSession } from '@supabase/supabase-js';
-import { removeKey } from '@/app/persistence';
-import { KEY_PLAYER, KEY_UI } from '@/app/storage-keys';
-import { useUIStore } from '@/app/ui-store';
-import { getDeviceSeed } from './device';
-import { postCheckEmail, postForgotPassword, postLogin, postMarkPasswordSet } from './endpoints';
-import { assertAuthConfiguration, GUEST_TOKEN, isBypassAuth } from './mode';
-import { getQueryClient } from './query';
-import { beginSessionLookup, markSessionReady, setAccessToken } from './session-token';
+import { getDeviceSeed } from '@/shared/device';
+import { publishSignedOut } from '@/shared/session-events';
+import { postCheckEmail, postForgotPassword, postLogin, postMarkPasswordSet } from '@/service/endpoints';
+import { assertAuthConfiguration, isBypassAuth } from './mode';
+import { getQueryClient } from '@/service/query';
+import { beginSessionLookup, GUEST_TOKEN, markSessionReady, setAccessToken } from '@/service/session-token';
 import { getSupabase } from './supabase';
 
 export interface AuthUser {
@@ -88,23 +86,6 @@ function answerError(body: Record<string, unknown> | null): string | undefined {
 function fromSupabase(session: SupabaseSession | null): AuthSession | null {
   if (!session) return null;
   return session as unknown as AuthSession;
-}
-
-async function resetPlayerAndInterface(): Promise<void> {
-  try {
-    useUIStore.getState().resetUIStore();
-  } catch (error) {
-    console.warn('[AuthContext] interface reset failed', error);
-  }
-  try {
-    // Loaded on demand: the player module itself depends on this one.
-    const { resetPlayerStore } = await import('@/player');
-    resetPlayerStore();
-  } catch (error) {
-    console.warn('[AuthContext] player reset failed', error);
-  }
-  removeKey(KEY_UI);
-  removeKey(KEY_PLAYER);
 }
 
 export function AuthProvider({ children }: { children: ReactNode }) {
@@ -278,7 +259,8 @@ export function AuthProvider({ children }: { children: ReactNode }) {
 
   const signOut = useCallback(async (): Promise<void> => {
     if (bypassAuth) return;
-    await resetPlayerAndInterface();
+    // The player and interface stores reset themselves and forget their keys.
+    publishSignedOut();
     try {
       const supabase = await getSupabase();
       const result = await supabase?.auth.signOut();

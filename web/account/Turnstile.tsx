@@ -1,7 +1,7 @@
 // The challenge widget (Cloudflare Turnstile), its script loaded on first use.
 import { Turnstile, type TurnstileInstance } from '@marsidev/react-turnstile';
 import { forwardRef, useImperativeHandle, useRef } from 'react';
-import { getConfig } from './config';
+import { getConfig } from '@/shared/config';
 
 /** The challenge service's published site key that always passes (development). */
 export const TURNSTILE_TEST_SITE_KEY = '1x00000000000000000000AA';

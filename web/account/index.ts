@@ -1,4 +1,4 @@
-// Public face of the account room: service client, authentication, device identity.
+// Public face of the account room: authentication, its guard and the establishment of the signed-in account.
 export {
   AuthProvider,
   useAuth,
@@ -13,28 +13,5 @@ export {
   type CheckEmailResult,
 } from './AuthProvider';
 export { RequireAuth, OPEN_ROUTES } from './RequireAuth';
-export { ServiceProvider } from './ServiceProvider';
-export { trpc, type TypedService, type QueryCaller, type MutationCaller } from './trpc';
-export {
-  callQuery,
-  callMutation,
-  createServiceClient,
-  getServiceClient,
-  errorMessage,
-  TRPCClientError,
-  type ServiceClient,
-} from './client';
-export {
-  useProcedureQuery,
-  useProcedureMutation,
-  invalidateProcedure,
-  getQueryClient,
-  createQueryClient,
-  procedureKey,
-} from './query';
-export * from './procedures';
-export * as endpoints from './endpoints';
-export { getConfig, serviceSocketOrigin, trpcUrl, type ServiceConfig } from './config';
-export { GUEST_TOKEN, isBypassAuth, isProductionOrigin } from './mode';
-export { getAccessToken, subscribeAccessToken } from './session-token';
-export { getDeviceSeed, getDeviceFingerprint } from './device';
+export { isBypassAuth, isProductionOrigin } from './mode';
+export { useCurrentEstablishment, type CurrentEstablishment } from './establishment';

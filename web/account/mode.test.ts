@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { applyTestOverride, getConfig, setConfigForTests, type ServiceConfig } from './config';
+import { applyTestOverride, getConfig, setConfigForTests, type ServiceConfig } from '@/shared/config';
 import { assertAuthConfiguration, CONFIG_MISSING_ERROR, isBypassAuth, isProductionOrigin } from './mode';
 
 afterEach(() => setConfigForTests(null));

@@ -1,8 +1,6 @@
 // Guest mode and the production-origin rule.
-import { getConfig } from './config';
+import { getConfig } from '@/shared/config';
 import { isSupabaseConfigured } from './supabase';
-
-export const GUEST_TOKEN = 'anon-bearer';
 
 export const CONFIG_MISSING_ERROR =
   '[AuthContext] Supabase config missing in production. Set APP_SUPABASE_URL + APP_SUPABASE_ANON_KEY, or set APP_BYPASS_AUTH=true to bypass intentionally.';

@@ -1,7 +1,7 @@
 // The identity service's client (Supabase), created on first use and only when
 // both its address and public key are configured.
 import type { SupabaseClient } from '@supabase/supabase-js';
-import { getConfig } from './config';
+import { getConfig } from '@/shared/config';
 
 export function isSupabaseConfigured(): boolean {
   const { supabaseUrl, supabaseAnonKey } = getConfig();

@@ -1,11 +1,12 @@
 import { BrowserRouter } from 'react-router';
-import { AuthProvider, ServiceProvider } from '@/account';
+import { AuthProvider } from '@/account';
+import { ServiceProvider } from '@/service';
 import { DesktopHooks } from '@/desktop';
 import { PlayerProvider } from '@/player';
 import { ZonesProvider } from '@/programming';
 import { AppShell } from './AppShell';
 import { ErrorBoundary } from './ErrorBoundary';
-import { SettingsProvider } from './settings';
+import { SettingsProvider } from '@/settings';
 
 /** Providers from the outside in; every inner one may use the outer ones. */
 export function App() {

@@ -5,13 +5,13 @@ import { AudioGraphProvider, MiniPlayer, PlayerBar } from '@/player';
 import { isDesktopHost } from '@/desktop';
 import { retryPendingAtStart } from '@/account/establishment/pending-sync';
 import { useLikeSync } from '@/library';
-import { readString, writeString } from './persistence';
+import { readString, writeString } from '@/shared/persistence';
 import { AppRoutes } from './routes';
-import { useSettings } from './settings';
-import { KEY_IOS_INSTALL_PROMPT_DISMISSED } from './storage-keys';
-import { useUIStore } from './ui-store';
+import { useSettings } from '@/settings';
+import { KEY_IOS_INSTALL_PROMPT_DISMISSED } from '@/shared/storage-keys';
+import { useUIStore } from '@/shared/ui-store';
 
-const SearchModal = lazy(() => import('@/library/search/SearchModal'));
+const SearchModal = lazy(() => import('./search/SearchModal'));
 const AIDisclosureDialog = lazy(() => import('@/views/compliance/AIDisclosureDialog'));
 const Onboarding = lazy(() => import('@/views/onboarding/Onboarding'));
 const PlayerTour = lazy(() => import('@/views/tours/PlayerTour'));

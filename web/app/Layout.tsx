@@ -5,8 +5,8 @@ import { RouteSkeleton } from './components/RouteSkeleton';
 import { BottomTabs } from './BottomTabs';
 import { LogoText } from './Logo';
 import { Sidebar } from './Sidebar';
-import { useNarrowScreen } from './use-narrow-screen';
-import { useUIStore } from './ui-store';
+import { useNarrowScreen } from '@/shared/use-narrow-screen';
+import { useUIStore } from '@/shared/ui-store';
 import './Layout.css';
 
 /** The frame around every signed-in screen. */

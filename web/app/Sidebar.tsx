@@ -43,8 +43,8 @@ import { EmptyState } from './components/EmptyState';
 import { ContextualHint } from './components/ContextualHint';
 import { LogoBars, LogoGlyph, LogoText } from './Logo';
 import { isNavActive } from './nav-active';
-import { KEY_HINT_CREATE } from './storage-keys';
-import { useUIStore, type CurrentPlaylist } from './ui-store';
+import { KEY_HINT_CREATE } from '@/shared/storage-keys';
+import { useUIStore, type CurrentPlaylist } from '@/shared/ui-store';
 import './Sidebar.css';
 
 function NavItem({ to, label, icon, exact = false, onNavigate }: { to: string; label: string; icon: React.ReactNode; exact?: boolean; onNavigate: () => void }) {

@@ -4,11 +4,11 @@ import { lazy, Suspense, type ComponentType, type LazyExoticComponent } from 're
 import { Route, Routes, useNavigate } from 'react-router';
 import { RequireAuth } from '@/account';
 import { usePlayerActions, usePlayerState } from '@/player';
-import type { ScreenActions, SelectablePlaylist } from '@/views/screen-props';
-import { capture } from '@/telemetry/capture';
+import type { ScreenActions, SelectablePlaylist } from '@/views/shared/screen-props';
+import { useSelectPlaylist } from '@/views/shared/screen-actions';
 import { RouteSkeleton } from './components/RouteSkeleton';
 import { Layout } from './Layout';
-import { useUIStore } from './ui-store';
+import { useUIStore } from '@/shared/ui-store';
 
 // Screens loaded on first use; their props are what the shell hands them.
 type Lazy<P> = LazyExoticComponent<ComponentType<P>>;
@@ -28,7 +28,7 @@ const KioskView = typed<{ currentTrack: unknown; isPlaying: boolean; onExit: () 
 const HomeView = typed<ScreenActions>(() => import('@/views/home/HomeView'));
 const ExplorerView = typed<ScreenActions>(() => import('@/views/explorer/ExplorerView'));
 const BrowseView = typed<ScreenActions>(() => import('@/views/browse/BrowseView'));
-const BrowsePlaylistsView = typed<ScreenActions>(() => import('@/views/browse/BrowsePlaylistsView'));
+const BrowsePlaylistsView = typed<ScreenActions>(() => import('@/views/browse-playlists/BrowsePlaylistsView'));
 const PlaylistView = typed<ScreenActions & { playlist: SelectablePlaylist | null }>(
   () => import('@/views/playlist/PlaylistView'),
 );
@@ -109,22 +109,6 @@ function EmployeeRoute() {
 
 function Open({ children }: { children: React.ReactNode }) {
   return <Suspense fallback={<RouteSkeleton />}>{children}</Suspense>;
-}
-
-/** Stores the playlist as the current one, records it, and opens its screen. */
-export function useSelectPlaylist() {
-  const navigate = useNavigate();
-  const setCurrentPlaylist = useUIStore((s) => s.setCurrentPlaylist);
-  return (playlist: SelectablePlaylist) => {
-    setCurrentPlaylist(playlist);
-    capture('playlist_played', {
-      playlistId: playlist.id,
-      name: playlist.name,
-      trackCount: Array.isArray(playlist.trackIds) ? playlist.trackIds.length : 0,
-      source: 'manual',
-    });
-    navigate(`/playlist/${encodeURIComponent(playlist.id)}`);
-  };
 }
 
 export function AppRoutes() {

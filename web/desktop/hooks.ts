@@ -2,7 +2,7 @@
 // Each does nothing when the page does not run in the desktop host.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { toast } from 'sonner';
-import { EVENT_AUTORESUME_BOOT, EVENT_TRAY_TOGGLE_PLAYBACK } from '@/app/storage-keys';
+import { EVENT_AUTORESUME_BOOT, EVENT_TRAY_TOGGLE_PLAYBACK } from '@/shared/storage-keys';
 import { isDesktopHost, listen, type UnlistenFn } from './bridge';
 import { autostart, checkUpdate, loadStore, relaunch } from './commands';
 import { recordStartupFact } from './startup-facts';

@@ -1,4 +1,4 @@
-import { ScreenPlaceholder } from '@/views/ScreenPlaceholder';
+import { ScreenPlaceholder } from '@/shared/ui/ScreenPlaceholder';
 
 export default function FieldModeApp() {
   return (

@@ -1,7 +1,7 @@
 // The business profile that steers recommendations (stored as { state, version: 0 }).
 // It does not follow other windows: each window keeps what it loaded.
-import { createPersistedStore } from '@/app/persistence';
-import { KEY_BUSINESS } from '@/app/storage-keys';
+import { createPersistedStore } from '@/shared/persistence';
+import { KEY_BUSINESS } from '@/shared/storage-keys';
 
 export interface BusinessProfileFields {
   businessType: string | null;

@@ -4,6 +4,7 @@ export {
   userPlaylistActions,
   userPlaylistsStore,
   getUserPlaylists,
+  onUserPlaylistDeleted,
   type UserPlaylist,
   type UserPlaylistMeta,
   type TrackId,
@@ -37,4 +38,3 @@ export {
   type TourKey,
 } from './onboarding';
 export { BUSINESS_PLAYLISTS, suggestPlaylistsForBusiness } from './suggestions';
-export { generateId } from './ids';

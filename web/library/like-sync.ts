@@ -1,7 +1,7 @@
 // Mirrors each like to the service, fire-and-forget: no retry, no queue.
 import { useEffect } from 'react';
-import { trpc } from '@/account';
-import { EVENT_LIKE_SYNC } from '@/app/storage-keys';
+import { trpc } from '@/service';
+import { EVENT_LIKE_SYNC } from '@/shared/storage-keys';
 
 /** The service call for one like-sync event, or null when the event is unusable. */
 export function likeSyncRequest(detail: unknown): { trackId: number; action: 'add' | 'remove' } | null {

@@ -1,7 +1,7 @@
 // Liked tracks and liked catalog playlists: sets stored as JSON arrays.
 import { useMemo } from 'react';
-import { createJsonStore, useJsonStore } from '@/app/persistence';
-import { EVENT_LIKE_SYNC, KEY_LIKED, KEY_LIKED_PLAYLISTS } from '@/app/storage-keys';
+import { createJsonStore, useJsonStore } from '@/shared/persistence';
+import { EVENT_LIKE_SYNC, KEY_LIKED, KEY_LIKED_PLAYLISTS } from '@/shared/storage-keys';
 import { capture } from '@/telemetry/capture';
 
 /** Detail of the `tunevara:like-sync` window event. */

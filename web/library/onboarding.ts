@@ -1,6 +1,6 @@
 // Guidance flags: whether onboarding and the two tours are done.
-import { readString, removeKey, writeString } from '@/app/persistence';
-import { KEY_ONBOARDED, KEY_PLAYER_TOUR_COMPLETED, KEY_PLAYLIST_TOUR_COMPLETED } from '@/app/storage-keys';
+import { readString, removeKey, writeString } from '@/shared/persistence';
+import { KEY_ONBOARDED, KEY_PLAYER_TOUR_COMPLETED, KEY_PLAYLIST_TOUR_COMPLETED } from '@/shared/storage-keys';
 
 export const ONBOARDING_KEYS = Object.freeze({
   ONBOARDED: KEY_ONBOARDED,

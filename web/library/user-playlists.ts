@@ -1,9 +1,8 @@
 // The playlists a shop builds itself, newest first unless reordered.
-import { createJsonStore, useJsonStore } from '@/app/persistence';
-import { EVENT_USER_PLAYLISTS_CHANGED, KEY_USER_PLAYLISTS } from '@/app/storage-keys';
-import { removePlaylistFromSchedules } from '@/programming/schedule-storage';
+import { createJsonStore, useJsonStore } from '@/shared/persistence';
+import { EVENT_USER_PLAYLISTS_CHANGED, KEY_USER_PLAYLISTS } from '@/shared/storage-keys';
 import { capture } from '@/telemetry/capture';
-import { generateId } from './ids';
+import { generateId } from '@/shared/ids';
 
 export type TrackId = number;
 
@@ -32,6 +31,15 @@ export const userPlaylistsStore = createJsonStore<UserPlaylist[]>({
 /** The current list, outside components (the schedule engine reads it). */
 export function getUserPlaylists(): UserPlaylist[] {
   return userPlaylistsStore.get();
+}
+
+type DeletionListener = (playlistId: string) => void;
+const deletionListeners = new Set<DeletionListener>();
+
+/** Calls `listener` with the id of each deleted playlist (the schedule forgets it). */
+export function onUserPlaylistDeleted(listener: DeletionListener): () => void {
+  deletionListeners.add(listener);
+  return () => deletionListeners.delete(listener);
 }
 
 function unique<T>(items: readonly T[]): T[] {
@@ -71,7 +79,7 @@ export const userPlaylistActions = {
 
   delete(id: string): void {
     userPlaylistsStore.set((list) => list.filter((p) => p.id !== id));
-    removePlaylistFromSchedules(id);
+    for (const listener of [...deletionListeners]) listener(id);
   },
 
   addTrack(id: string, trackId: TrackId): void {

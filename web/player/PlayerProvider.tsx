@@ -3,63 +3,27 @@
 // usePlayerActions. It keeps the player controller mounted for the whole life
 // of the page, so that navigation (and hiding the player bar) never stops the
 // music.
-import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useSyncExternalStore, type ReactNode } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useSyncExternalStore, type ReactNode } from 'react';
 import { useInRouterContext } from 'react-router';
 import { catalogTracks, type Track } from '@/catalog';
 import { useLikedTracks } from '@/library';
-import { useUIStore } from '@/app/ui-store';
+import { onSignedOut } from '@/shared/session-events';
+import { useUIStore } from '@/shared/ui-store';
 import { Player } from './controller/Player';
 import { resetController, useControllerStore } from './controller/controllerStore';
 import { queueAddEnd, queueAddFront, queuePop, queueRemoveId } from './controller/rules';
-import { logPlay, usePlayHistory, type PlayHistoryEntry } from './store/playHistory';
-import { resetPlayerStore as resetStore, setTrackIndex, usePlayerStore, type PlayerFields } from './store/playerStore';
+import { logPlay, usePlayHistory } from './store/playHistory';
+import { resetPlayerStore as resetStore, setTrackIndex, usePlayerStore } from './store/playerStore';
+import { ActionsContext, StateContext, type PlayerActionsValue, type PlayerStateValue } from './player-context';
 import { PlayerShortcuts } from './views/PlayerShortcuts';
 import { TrackAnnouncer } from './views/TrackAnnouncer';
 import { PlayerOverlays } from './views/PlayerOverlays';
 
-/** The store's fields (but the login-resume flag), the queue, the history and the likes. */
-export interface PlayerStateValue extends Omit<PlayerFields, 'wasPlaying'> {
-  queue: Track[];
-  history: PlayHistoryEntry[];
-  recentlyPlayed: Track[];
-  liked: ReadonlySet<number | string>;
-  isLiked: (trackId: number) => boolean;
-}
-
-type Slot = { current: HTMLAudioElement | null };
-
-export interface PlayerActionsValue {
-  playTrack: (track: Track, list?: Track[] | null, index?: number) => void;
-  setIsPlaying: (playing: boolean | ((prev: boolean) => boolean)) => void;
-  setTrackIndex: (i: number) => void;
-  setPlaylist: (list: Track[]) => void;
-  seek: (t: number) => void;
-  setVolume: (v: number | ((prev: number) => number)) => void;
-  registerAudioRef: (slot: Slot) => void;
-  handleTimeUpdate: (t: number, d: number) => void;
-  toggleLike: (trackId: number) => void;
-  setQueue: (q: Track[]) => void;
-  removeFromQueue: (trackId: number) => void;
-  clearQueue: () => void;
-  addToQueue: (track: Track) => void;
-  addToQueueEnd: (track: Track) => void;
-  popQueue: () => void;
-  activeAudioElementRef: Slot;
-  // Conveniences for screens
-  togglePlay: () => void;
-  next: () => void;
-  previous: () => void;
-  playPlaylist: (tracks: Track[], index?: number) => void;
-}
-
-const StateContext = createContext<PlayerStateValue | null>(null);
-const ActionsContext = createContext<PlayerActionsValue | null>(null);
-
-/** Sign-out: the player and its controller go back to their defaults. */
-export function resetPlayerStore(): void {
+// Sign-out: the player and its controller go back to their defaults, the stored player is forgotten.
+onSignedOut(() => {
   resetStore();
   resetController();
-}
+});
 
 function useActions(): PlayerActionsValue {
   const activeAudioElementRef = useRef<HTMLAudioElement | null>(null);
@@ -201,20 +165,4 @@ export function PlayerProvider({ children }: { children: ReactNode }) {
       </StateContext.Provider>
     </ActionsContext.Provider>
   );
-}
-
-export function usePlayerState(): PlayerStateValue {
-  const v = useContext(StateContext);
-  if (!v) throw new Error('usePlayerState must be inside PlayerProvider');
-  return v;
-}
-
-export function usePlayerActions(): PlayerActionsValue {
-  const v = useContext(ActionsContext);
-  if (!v) throw new Error('usePlayerActions must be inside PlayerProvider');
-  return v;
-}
-
-export function usePlayer(): PlayerStateValue & PlayerActionsValue {
-  return { ...usePlayerState(), ...usePlayerActions() };
 }

@@ -1,13 +1,12 @@
 // Public face of the player room: the shell and the screens import only from here.
+export { PlayerProvider } from './PlayerProvider';
 export {
-  PlayerProvider,
   usePlayerState,
   usePlayerActions,
   usePlayer,
-  resetPlayerStore,
   type PlayerStateValue,
   type PlayerActionsValue,
-} from './PlayerProvider';
+} from './player-context';
 export { AudioGraphProvider, AudioGraphContext, useAudioGraph, type AudioGraphContextValue } from './AudioGraphProvider';
 export { PlayerBar } from './views/PlayerBar';
 export { MiniPlayer } from './views/MiniPlayer';

@@ -1,4 +1,4 @@
-import { ScreenPlaceholder } from '@/views/ScreenPlaceholder';
+import { ScreenPlaceholder } from '@/shared/ui/ScreenPlaceholder';
 
 export default function ScheduleView() {
   return <ScreenPlaceholder title="Programmation" text="Créez des programmations par groupe de jours." />;

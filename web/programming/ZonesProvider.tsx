@@ -1,5 +1,6 @@
 import { createContext, useContext, useMemo, type ReactNode } from 'react';
-import { trpc, useAuth } from '@/account';
+import { useAuth } from '@/account';
+import { trpc } from '@/service';
 import { useLocalZones, type ZoneRecord } from './local-zones';
 
 export interface ZonesContextValue {

@@ -1,7 +1,7 @@
 // Zones kept on this device (creation order), under tunevara:local-zones.
-import { createJsonStore, useJsonStore } from '@/app/persistence';
-import { KEY_LOCAL_ZONES } from '@/app/storage-keys';
-import { generateId } from '@/library/ids';
+import { createJsonStore, useJsonStore } from '@/shared/persistence';
+import { KEY_LOCAL_ZONES } from '@/shared/storage-keys';
+import { generateId } from '@/shared/ids';
 
 export interface ZoneRecord {
   id: string;

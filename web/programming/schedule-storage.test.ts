@@ -1,4 +1,5 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
+import { userPlaylistActions, userPlaylistsStore } from '@/library';
 import { normalizeScheduleRecord, removePlaylistFromRecord, type ScheduleRecord } from './schedule-storage';
 
 const NOW = 1_700_000_000_000;
@@ -49,5 +50,33 @@ describe('stored schedule record', () => {
     expect(next.sets[0]).toMatchObject({ grid: { '07:00': 'p2' }, updatedAt: NOW });
     expect(next.sets[1]).toBe(record.sets[1]);
     expect(removePlaylistFromRecord(record, 'zz', NOW)).toBe(record);
+  });
+});
+
+describe('a playlist deleted from the library', () => {
+  it('deleting a playlist clears its schedule cells and bumps only the sets that held it', () => {
+    const p = userPlaylistActions.create('Matin');
+    const stored = {
+      _v: 1,
+      engineState: 'armed',
+      sets: [
+        { id: 's1', days: [0], grid: { '08:00': p.id, '09:00': 'movement' }, createdAt: 1, updatedAt: 1 },
+        { id: 's2', days: [1], grid: { '10:00': 'movement' }, createdAt: 1, updatedAt: 1 },
+        { id: 's3', days: [2], grid: { '11:00': p.id, '12:00': p.id }, createdAt: 1, updatedAt: 1 },
+      ],
+    };
+    localStorage.setItem('tunevara:schedule-v1', JSON.stringify(stored));
+    const changed = vi.fn();
+    window.addEventListener('tunevara:schedule-changed', changed);
+    userPlaylistActions.delete(p.id);
+    window.removeEventListener('tunevara:schedule-changed', changed);
+    const after = JSON.parse(localStorage.getItem('tunevara:schedule-v1')!);
+    expect(after.sets.map((s: { grid: object }) => s.grid)).toEqual([{ '09:00': 'movement' }, { '10:00': 'movement' }, {}]);
+    expect(after.sets[0].updatedAt).toBeGreaterThan(1);
+    expect(after.sets[1].updatedAt).toBe(1);
+    expect(after.sets[2].updatedAt).toBeGreaterThan(1);
+    expect(after.engineState).toBe('armed');
+    expect(changed).toHaveBeenCalledTimes(1);
+    expect(userPlaylistsStore.get()).toEqual([]);
   });
 });

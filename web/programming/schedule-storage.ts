@@ -2,8 +2,9 @@
 // removal of a playlist from every grid. Removal edits the stored record and
 // announces it with the schedule's change event, which a store of the record
 // re-reads on (persistence's `reloadOn`).
-import { readJson, writeJson } from '@/app/persistence';
-import { EVENT_SCHEDULE_CHANGED, KEY_SCHEDULE } from '@/app/storage-keys';
+import { readJson, writeJson } from '@/shared/persistence';
+import { EVENT_SCHEDULE_CHANGED, KEY_SCHEDULE } from '@/shared/storage-keys';
+import { onUserPlaylistDeleted } from '@/library';
 
 export const HOUR_KEYS = Object.freeze(
   Array.from({ length: 18 }, (_, i) => `${String(i + 6).padStart(2, '0')}:00`),
@@ -111,3 +112,6 @@ export function removePlaylistFromSchedules(playlistId: string): void {
     // nobody listens outside a window
   }
 }
+
+// A playlist the library deletes leaves every grid.
+onUserPlaylistDeleted(removePlaylistFromSchedules);

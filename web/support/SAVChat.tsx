@@ -1,4 +1,4 @@
-import { ScreenPlaceholder } from '@/views/ScreenPlaceholder';
+import { ScreenPlaceholder } from '@/shared/ui/ScreenPlaceholder';
 
 export default function SAVChat() {
   return <ScreenPlaceholder title="Assistance" text="Posez vos questions à l'équipe Tunevara, nous vous répondons ici." />;

@@ -3,7 +3,7 @@
 // Captures wait in a bounded in-memory list. When a PostHog key is configured
 // the client is loaded on first capture and the list is handed to it; without a
 // key nothing leaves the device. `capture` never throws and never blocks.
-import { getConfig } from '@/account/config';
+import { getConfig } from '@/shared/config';
 
 export type CaptureProps = Record<string, unknown>;
 

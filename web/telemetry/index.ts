@@ -1,7 +1,6 @@
 // Public face of telemetry: analytics, establishment tracking, playback events,
-// error reporting and version-7 ids.
+// error reporting and the device fingerprint that labels them.
 export { capture, pendingCaptures, PENDING_CAPTURE_LIMIT, type CaptureProps } from './capture';
-export { uuidv7 } from './uuidv7';
 export { reportError, type ErrorContext } from './report-error';
 export {
   enqueueTracking,
@@ -15,5 +14,4 @@ export {
   type SkipType,
 } from './tracking-queue';
 export { recordPlaybackEvent, playbackEventInput, type PlaybackEventRecord } from './playback';
-export { useCurrentEstablishment, type CurrentEstablishment } from './establishment';
-export { getDeviceFingerprint } from '@/account/device';
+export { getDeviceFingerprint } from '@/shared/device';

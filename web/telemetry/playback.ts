@@ -1,7 +1,7 @@
 // Playback events: one procedure call per skip or completion of a track. The
 // player fires and forgets; a failure is neither retried nor shown.
-import { callMutation } from '@/account/client';
-import type { PlaybackEventInput } from '@/account/procedures';
+import { callMutation } from '@/service/client';
+import type { PlaybackEventInput } from '@/service/procedures';
 
 export type PlaybackEventRecord = Omit<PlaybackEventInput, 'wasOwnerAction' | 'businessType' | 'skipReason'> & {
   skipReason?: PlaybackEventInput['skipReason'];

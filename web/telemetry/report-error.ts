@@ -1,7 +1,7 @@
 // The one way an error reaches the error-reporting service (Sentry). The client
 // is loaded on first use, and only when a project address is configured; without
 // one, or when it cannot be loaded, reports stay on the device.
-import { getConfig } from '@/account/config';
+import { getConfig } from '@/shared/config';
 
 export interface ErrorContext {
   tags?: Record<string, string | number | boolean | null | undefined>;

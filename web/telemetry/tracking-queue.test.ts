@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { setConfigForTests } from '@/account/config';
+import { setConfigForTests } from '@/shared/config';
 import { createTrackingQueue, enqueueTracking, QUEUE_LIMIT, skipTypeFor, trackingQueue, type TrackingQueue } from './tracking-queue';
 
 interface Sent {

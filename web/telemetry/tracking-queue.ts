@@ -2,10 +2,10 @@
 // 10 s) and posted to the service's tracking endpoint. A server error (5xx) or a
 // network failure puts the batch back at the front of the queue; a refusal (4xx)
 // drops it. When the page is hidden, whatever waits leaves through the beacon.
-import { isTestHarness } from '@/account/config';
-import { serviceUrl } from '@/account/endpoints';
-import { ENDPOINTS } from '@/account/procedures';
-import { uuidv7 } from './uuidv7';
+import { isTestHarness } from '@/shared/config';
+import { serviceUrl } from '@/service/endpoints';
+import { ENDPOINTS } from '@/service/procedures';
+import { uuidv7 } from '@/shared/uuidv7';
 
 export type SkipType = 's1' | 's2' | 's3';
 

@@ -1,6 +1,6 @@
 // The establishment identity from which the service issues the broadcasting
 // certificate: the form's fields, their checks and their pre-filling.
-import type { BusinessProfile, EstablishmentIdentity } from '../procedures';
+import type { BusinessProfile, EstablishmentIdentity } from '@/service/procedures';
 import { compactSiret, isValidSiret } from './siret';
 
 export type IdentityField = keyof EstablishmentIdentity;

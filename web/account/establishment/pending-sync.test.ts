@@ -2,8 +2,8 @@
 // @vitest-environment jsdom
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { removeDir, startService, tempDir, type RunningService } from '@devservice/test-harness';
-import { KEY_AI_DISCLOSURE_PENDING, KEY_IDENTITY_PENDING, KEY_PREFERENCES_PENDING } from '@/app/storage-keys';
-import { createServiceClient, setServiceClientForTests } from '../client';
+import { KEY_AI_DISCLOSURE_PENDING, KEY_IDENTITY_PENDING, KEY_PREFERENCES_PENDING } from '@/shared/storage-keys';
+import { createServiceClient, setServiceClientForTests } from '@/service/client';
 import { pendingIdentity, pendingPreferences, retryAllPending, retryPending, sendPending } from './pending-sync';
 
 let service: RunningService;

@@ -4,11 +4,11 @@
 // A record the service refuses as invalid is dropped (sending it again would
 // fail the same way); one that failed on the way (network, time-out, server
 // error, expired session) is kept for the next try.
-import { readJson, readString, removeKey, writeJson } from '@/app/persistence';
-import { KEY_AI_DISCLOSURE_PENDING, KEY_IDENTITY_PENDING, KEY_PREFERENCES_PENDING } from '@/app/storage-keys';
-import { callMutation } from '../client';
-import type { EstablishmentIdentity, UserPreferencesInput } from '../procedures';
-import { withTimeout } from '../with-timeout';
+import { readJson, readString, removeKey, writeJson } from '@/shared/persistence';
+import { KEY_AI_DISCLOSURE_PENDING, KEY_IDENTITY_PENDING, KEY_PREFERENCES_PENDING } from '@/shared/storage-keys';
+import { callMutation } from '@/service/client';
+import type { EstablishmentIdentity, UserPreferencesInput } from '@/service/procedures';
+import { withTimeout } from '@/service/with-timeout';
 import { parseIdentity } from './identity';
 
 /** How long one attempt may take. */

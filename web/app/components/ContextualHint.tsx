@@ -1,7 +1,7 @@
 import { useCallback, useLayoutEffect, useRef, useState, type CSSProperties, type ReactElement } from 'react';
 import { createPortal } from 'react-dom';
 import { X } from 'lucide-react';
-import { readString, writeString } from '@/app/persistence';
+import { readString, writeString } from '@/shared/persistence';
 import { capture } from '@/telemetry/capture';
 import './ContextualHint.css';
 

@@ -21,7 +21,7 @@ import { createInlineIndex } from './inlineSearch';
 import { addRecentSearch, removeRecentSearch, useRecentSearches } from './recentSearches';
 import { useVoiceSearch } from './useVoiceSearch';
 import { VOICE_LANG } from './voiceText';
-import '@/views/shared.css';
+import '@/shared/ui/shared.css';
 import './InlineSearchBar.css';
 
 export interface InlineSearchBarProps {

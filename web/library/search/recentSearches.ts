@@ -1,7 +1,7 @@
 // Recent searches of the home screen's search bar: a JSON array of strings under
 // `tunevara:recent-searches`, most recent first, at most ten.
-import { createJsonStore, removeKey, useJsonStore } from '@/app/persistence';
-import { KEY_RECENT_SEARCHES } from '@/app/storage-keys';
+import { createJsonStore, removeKey, useJsonStore } from '@/shared/persistence';
+import { KEY_RECENT_SEARCHES } from '@/shared/storage-keys';
 
 export const MAX_RECENT_SEARCHES = 10;
 

@@ -1,8 +1,8 @@
 // Choice of the audio output device: routes every deck to the chosen sink where
 // the platform can, and remembers it under tunevara:audio-sink-id.
 import { useCallback, useEffect, useState } from 'react';
-import { readString, removeKey, writeString } from '@/app/persistence';
-import { KEY_AUDIO_SINK_ID } from '@/app/storage-keys';
+import { readString, removeKey, writeString } from '@/shared/persistence';
+import { KEY_AUDIO_SINK_ID } from '@/shared/storage-keys';
 import { isDesktopHost } from '@/desktop';
 import { capture } from '@/telemetry';
 

@@ -5,10 +5,10 @@
 // screen, queue) read its state and call its operations.
 import { memo, useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { toast } from 'sonner';
-import { useSettings } from '@/app/settings';
-import { EVENT_AUTORESUME_BOOT, EVENT_TRAY_TOGGLE_PLAYBACK } from '@/app/storage-keys';
+import { useSettingsRecord } from '@/settings';
+import { EVENT_AUTORESUME_BOOT, EVENT_TRAY_TOGGLE_PLAYBACK } from '@/shared/storage-keys';
 import { catalogTracks, type Track } from '@/catalog';
-import { callMutation } from '@/account';
+import { callMutation } from '@/service';
 import { getStartupFacts } from '@/desktop';
 import { useBusinessStore } from '@/library';
 import {
@@ -18,8 +18,8 @@ import {
   recordPlaybackEvent,
   reportError,
   skipTypeFor,
-  useCurrentEstablishment,
 } from '@/telemetry';
+import { useCurrentEstablishment } from '@/account';
 import { graph, attachDecks, subscribeGraph } from '../audio/audioGraph';
 import { errName, safePlay, type AudioEngine } from '../audio/AudioEngine';
 import { assignDeckSource, deckHolds, prefetchTrack, playsFromBlobs } from '../audio/deckMedia';
@@ -101,7 +101,7 @@ export const Player = memo(function Player({ onTimeUpdate, onAudioRef }: PlayerP
   const queue = useControllerStore((s) => s.queue);
   const { salonId, businessProfileId } = useCurrentEstablishment();
   const resumeOnLoginRef = useRef(true);
-  resumeOnLoginRef.current = useSettings().settings.resumePlaybackOnLogin !== false;
+  resumeOnLoginRef.current = useSettingsRecord().resumePlaybackOnLogin !== false;
 
   // Decks exist from the first current track on, and then stay for the whole run.
   const [decksWanted, setDecksWanted] = useState(() => !!usePlayerStore.getState().currentTrack);

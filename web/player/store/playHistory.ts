@@ -2,8 +2,8 @@
 // shared by the whole front end and written through under tunevara:history.
 // Weights decay with a two-hour half-life.
 import { useMemo } from 'react';
-import { createJsonStore, isPlainObject, removeKey, useJsonStore } from '@/app/persistence';
-import { KEY_HISTORY } from '@/app/storage-keys';
+import { createJsonStore, isPlainObject, removeKey, useJsonStore } from '@/shared/persistence';
+import { KEY_HISTORY } from '@/shared/storage-keys';
 import { HISTORY_HALF_LIFE_MS } from '../smart/smartNext';
 
 export interface PlayHistoryEntry {

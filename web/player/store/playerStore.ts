@@ -3,8 +3,8 @@
 // duration). It normalises itself as soon as it is loaded, before the first
 // screen is drawn: never playing at start, index inside the list, current track
 // taken from the list at that index.
-import { createPersistedStore, isPlainObject, removeKey } from '@/app/persistence';
-import { KEY_PLAYER } from '@/app/storage-keys';
+import { createPersistedStore, isPlainObject, removeKey } from '@/shared/persistence';
+import { KEY_PLAYER } from '@/shared/storage-keys';
 import { catalogTracks, type Track } from '@/catalog';
 
 export type { Track };

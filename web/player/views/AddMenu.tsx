@@ -6,7 +6,7 @@ import { toast } from 'sonner';
 import type { Track } from '@/catalog';
 import { useUserPlaylists } from '@/library';
 import { capture } from '@/telemetry';
-import { usePlayerActions } from '../PlayerProvider';
+import { usePlayerActions } from '../player-context';
 
 export function AddMenu({ track, onClose, anchor }: { track: Track; onClose: () => void; anchor: React.RefObject<HTMLElement | null> }) {
   const { playlists, create, addTrack } = useUserPlaylists();

@@ -2,7 +2,7 @@
 // and genre, full screen; the player keeps playing underneath.
 import type { CSSProperties } from 'react';
 import { PlaylistCover, gradientForName, type Track } from '@/catalog';
-import { usePlayerState } from '../PlayerProvider';
+import { usePlayerState } from '../player-context';
 import { useWakeLock } from './useWakeLock';
 import './kiosk.css';
 

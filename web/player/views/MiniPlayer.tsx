@@ -1,9 +1,9 @@
 // The compact player of narrow windows (below 768 px).
 import { Heart, Pause, Play } from 'lucide-react';
 import { PlaylistCover } from '@/catalog';
-import { useUIStore } from '@/app/ui-store';
-import { usePlayerActions, usePlayerState } from '../PlayerProvider';
-import { useBarMounted } from './PlayerBar';
+import { useUIStore } from '@/shared/ui-store';
+import { usePlayerActions, usePlayerState } from '../player-context';
+import { useBarMounted } from './barMounted';
 import { useCoverPalette } from './useCoverPalette';
 import { pulse, useNarrow } from './useNarrow';
 import './player.css';

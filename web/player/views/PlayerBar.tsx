@@ -1,6 +1,6 @@
 // The player bar at the bottom of every screen (windows 768 px and wider); on
 // narrower windows the mini player takes its place.
-import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
+import { useRef, useState } from 'react';
 import {
   Heart,
   ListMusic,
@@ -21,13 +21,14 @@ import {
   VolumeX,
 } from 'lucide-react';
 import { PlaylistCover } from '@/catalog';
-import { useUIStore } from '@/app/ui-store';
+import { useUIStore } from '@/shared/ui-store';
 import { graph } from '../audio/audioGraph';
 import { useAudioOutput } from '../audio/useAudioOutput';
 import { useControllerStore } from '../controller/controllerStore';
 import { formatTime, type PlaybackMode, type RepeatMode } from '../controller/rules';
-import { usePlayerActions, usePlayerState } from '../PlayerProvider';
+import { usePlayerActions, usePlayerState } from '../player-context';
 import { AddMenu } from './AddMenu';
+import { useRegisterBar } from './barMounted';
 import { MiniPlayerView } from './MiniPlayer';
 import { useNarrow } from './useNarrow';
 import './player.css';
@@ -46,30 +47,6 @@ export const REPEAT_LABELS: Record<RepeatMode, string> = {
 // The two decks, for the output choice (one list: a new one each render would
 // re-apply the sink and rewrite its key at every position report).
 const DECK_SLOTS = [graph.audioRefA, graph.audioRefB];
-
-// Whether a bar is mounted (a standalone MiniPlayer then stays out of its way).
-let barsMounted = 0;
-const barListeners = new Set<() => void>();
-export function useBarMounted(): boolean {
-  return useSyncExternalStore(
-    (cb) => {
-      barListeners.add(cb);
-      return () => barListeners.delete(cb);
-    },
-    () => barsMounted > 0,
-    () => false,
-  );
-}
-function useRegisterBar() {
-  useEffect(() => {
-    barsMounted++;
-    barListeners.forEach((l) => l());
-    return () => {
-      barsMounted--;
-      barListeners.forEach((l) => l());
-    };
-  }, []);
-}
 
 function ModeIcon({ mode }: { mode: PlaybackMode }) {
   if (mode === 'shuffle') return <Shuffle size={18} aria-hidden="true" />;

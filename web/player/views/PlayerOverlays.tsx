@@ -1,7 +1,7 @@
 // The now-playing screen and the queue drawer, each mounted the first time it
 // is opened and kept afterwards.
 import { lazy, Suspense, useState } from 'react';
-import { useUIStore } from '@/app/ui-store';
+import { useUIStore } from '@/shared/ui-store';
 
 const NowPlayingView = lazy(() => import('./NowPlayingView'));
 const QueueDrawer = lazy(() => import('./QueueDrawer'));

@@ -2,7 +2,7 @@
 // kiosk, Space play/pause, m mute.
 import { useEffect } from 'react';
 import { useLocation, useNavigate } from 'react-router';
-import { useUIStore } from '@/app/ui-store';
+import { useUIStore } from '@/shared/ui-store';
 import { usePlayerStore } from '../store/playerStore';
 
 export function isTyping(el: Element | null): boolean {

@@ -7,9 +7,9 @@ import { SortableContext, sortableKeyboardCoordinates, useSortable, verticalList
 import { CSS } from '@dnd-kit/utilities';
 import { GripVertical, X } from 'lucide-react';
 import { PlaylistCover, type Track } from '@/catalog';
-import { useUIStore } from '@/app/ui-store';
+import { useUIStore } from '@/shared/ui-store';
 import { moveItem } from '../controller/rules';
-import { usePlayerActions, usePlayerState } from '../PlayerProvider';
+import { usePlayerActions, usePlayerState } from '../player-context';
 import { createSingleInstance } from './singleInstance';
 import './player.css';
 

@@ -2,7 +2,7 @@
 // the service origin (the desktop host's own origin has no such route), bearer
 // token when signed in. A 2xx answer is "verified";
 // anything else "pending". Entries are reused for 5 minutes.
-import { endpoints, getAccessToken } from '@/account';
+import { endpoints, getAccessToken } from '@/service';
 
 export interface ManifestCheck {
   status: 'verified' | 'pending';

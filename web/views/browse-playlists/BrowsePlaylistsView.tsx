@@ -5,10 +5,10 @@ import { useNavigate } from 'react-router';
 import { ArrowLeft, Play, Search, X } from 'lucide-react';
 import { PlaylistCover, catalogPlaylists, catalogTracks, gradientForName } from '@/catalog';
 import { useUserPlaylists } from '@/library';
-import type { ScreenActions } from '../screen-props';
-import { playList, useScreenActions } from '../home/actions';
-import { tracksOfPlaylist } from '../home/homeRules';
-import { useNarrowScreen } from '@/app/use-narrow-screen';
+import type { ScreenActions } from '../shared/screen-props';
+import { playList, useScreenActions } from '../shared/screen-actions';
+import { tracksOfPlaylist } from '../shared/playlist-tracks';
+import { useNarrowScreen } from '@/shared/use-narrow-screen';
 import {
   CHIP_GROUPS,
   EMPTY_PLAYLIST_FILTER,
@@ -20,7 +20,7 @@ import {
   toggleChip,
   type PlaylistFilterState,
 } from './playlistFilter';
-import '../shared.css';
+import '@/shared/ui/shared.css';
 import './BrowsePlaylistsView.css';
 
 

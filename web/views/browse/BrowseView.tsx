@@ -2,11 +2,11 @@
 import { useDeferredValue, useMemo, useState } from 'react';
 import { Search } from 'lucide-react';
 import { PlaylistCover, catalogTracks, genreList } from '@/catalog';
-import type { ScreenActions } from '../screen-props';
-import { useScreenActions } from '../home/actions';
-import { useNarrowScreen } from '@/app/use-narrow-screen';
+import type { ScreenActions } from '../shared/screen-props';
+import { useScreenActions } from '../shared/screen-actions';
+import { useNarrowScreen } from '@/shared/use-narrow-screen';
 import { browseFilter } from './trackFilter';
-import '../shared.css';
+import '@/shared/ui/shared.css';
 import '../browse-playlists/BrowsePlaylistsView.css';
 import './BrowseView.css';
 

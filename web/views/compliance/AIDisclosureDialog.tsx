@@ -1,5 +1,5 @@
 import * as Dialog from '@radix-ui/react-dialog';
-import { useSettings } from '@/app/settings';
+import { useSettings } from '@/settings';
 import './AIDisclosureDialog.css';
 
 /** The one-time AI-content notice; its only way out is to accept it. */

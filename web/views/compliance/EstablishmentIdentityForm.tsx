@@ -2,7 +2,7 @@
 // broadcasting certificate. Used as a step of onboarding and on its own from
 // the certificate section.
 import { useEffect, useId, useRef, useState } from 'react';
-import { trpc, type EstablishmentIdentity } from '@/account';
+import { trpc, type EstablishmentIdentity } from '@/service';
 import { IDENTITY_FIELDS, isIdentityValid, normalizeIdentity, prefillIdentity } from '@/account/establishment/identity';
 import { SIRET_INPUT_MAX, siretInput, siretProblem } from '@/account/establishment/siret';
 import { useBusinessStore } from '@/library';

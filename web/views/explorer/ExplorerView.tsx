@@ -1,5 +1,5 @@
-import { ScreenPlaceholder } from '../ScreenPlaceholder';
-import type { ScreenActions } from '../screen-props';
+import { ScreenPlaceholder } from '@/shared/ui/ScreenPlaceholder';
+import type { ScreenActions } from '../shared/screen-props';
 
 export default function ExplorerView(_props: ScreenActions) {
   return <ScreenPlaceholder title="Explorer" text="Découvrez de nouvelles ambiances pour votre établissement." />;

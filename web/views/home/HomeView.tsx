@@ -6,11 +6,11 @@ import { toast } from 'sonner';
 import { Play } from 'lucide-react';
 import { PlaylistCover, catalogPlaylists, catalogTracks, type CatalogPlaylist, type Track } from '@/catalog';
 import { BUSINESS_PLAYLISTS } from '@/library';
-import { useProcedureMutation, useProcedureQuery, type ShelfPlaylist } from '@/account';
+import { useProcedureMutation, useProcedureQuery, type ShelfPlaylist } from '@/service';
 import { buildSmartList, currentDaypart, usePlayHistory, usePlayerStore } from '@/player';
 import { InlineSearchBar } from '@/library/search/InlineSearchBar';
 import { explorerPathForGenre } from '@/library/search/globalSearch';
-import type { ScreenActions } from '../screen-props';
+import type { ScreenActions } from '../shared/screen-props';
 import {
   BUSINESS_CARDS,
   DAYPART_HINTS,
@@ -19,11 +19,11 @@ import {
   playlistRow,
   resumeListening,
   rowPlayList,
-  tracksOfPlaylist,
 } from './homeRules';
-import { playList, useScreenActions } from './actions';
-import { useNarrowScreen } from '@/app/use-narrow-screen';
-import '../shared.css';
+import { tracksOfPlaylist } from '../shared/playlist-tracks';
+import { playList, useScreenActions } from '../shared/screen-actions';
+import { useNarrowScreen } from '@/shared/use-narrow-screen';
+import '@/shared/ui/shared.css';
 import './HomeView.css';
 
 const LATEST_COUNT = 8;

@@ -8,9 +8,9 @@ import {
   playlistsForCard,
   resumeListening,
   rowPlayList,
-  tracksOfPlaylist,
   type SmartListBuilder,
 } from './homeRules';
+import { tracksOfPlaylist } from '../shared/playlist-tracks';
 
 const at = (h: number, m: number) => new Date(2026, 0, 15, h, m, 0);
 

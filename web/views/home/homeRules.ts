@@ -1,5 +1,6 @@
 // The home screen's choices: greeting, daypart hint, business cards, the
 // "Reprenez l'écoute" shelf and the playlist row.
+import { tracksOfPlaylist } from '../shared/playlist-tracks';
 
 export interface HomePlaylist {
   id: string;
@@ -47,18 +48,6 @@ export function greetingFor(date: Date): string {
   if (h < 12) return 'Bonjour';
   if (h < 18) return 'Bon après-midi';
   return 'Bonsoir';
-}
-
-/** Catalog tracks of a playlist in the playlist's order; unknown ids dropped. */
-export function tracksOfPlaylist<T extends HomeTrack>(playlist: { trackIds?: unknown }, tracks: readonly T[]): T[] {
-  const ids = Array.isArray(playlist.trackIds) ? playlist.trackIds : [];
-  const byId = new Map(tracks.map((t) => [t.id, t]));
-  const out: T[] = [];
-  for (const id of ids) {
-    const track = byId.get(id as number);
-    if (track) out.push(track);
-  }
-  return out;
 }
 
 /** The playlists recommended for a card, looked up in the catalog; all of them without a list. */

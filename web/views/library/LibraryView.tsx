@@ -1,4 +1,4 @@
-import { ScreenPlaceholder } from '../ScreenPlaceholder';
+import { ScreenPlaceholder } from '@/shared/ui/ScreenPlaceholder';
 
 export default function LibraryView(_props: Record<string, unknown>) {
   return (

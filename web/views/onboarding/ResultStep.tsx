@@ -4,7 +4,7 @@
 // the business type takes their place, so a new install always ends with music.
 import { useEffect, useRef, useState } from 'react';
 import { motion, useReducedMotion } from 'motion/react';
-import type { GeneratedPlaylist } from '@/account';
+import type { GeneratedPlaylist } from '@/service';
 import { usePlayerActions, usePlayerStore } from '@/player';
 import { capture } from '@/telemetry';
 import { businessLabel } from './answers';

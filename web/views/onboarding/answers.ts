@@ -1,7 +1,7 @@
 // The onboarding's answers: their choices and labels, their defaults, and the
 // records made from them (the stored onboarding record, the business profile,
 // the service's preferences).
-import type { UserPreferencesInput } from '@/account';
+import type { UserPreferencesInput } from '@/service';
 
 export type Source = 'user_explicit' | 'recommended_default';
 export type EnergyLevel = 'detente' | 'equilibre' | 'dynamique';

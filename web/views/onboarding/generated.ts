@@ -2,7 +2,7 @@
 // that starts by itself, and the catalogue's own selection used when the
 // service has none to offer.
 import { catalogPlaylists, catalogTracks, type Track } from '@/catalog';
-import type { GeneratedPlaylist } from '@/account';
+import type { GeneratedPlaylist } from '@/service';
 import { BUSINESS_PLAYLISTS } from '@/library';
 
 /** The card's cover: a gradient whose hue comes from the playlist's id. */

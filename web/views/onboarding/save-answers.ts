@@ -3,9 +3,9 @@
 // records them) and the generation of the shop's playlists. Nothing here waits
 // for the service longer than the time-out.
 import { toast } from 'sonner';
-import { callMutation, errorMessage, type GeneratedPlaylist } from '@/account';
+import { callMutation, errorMessage, type GeneratedPlaylist } from '@/service';
 import { pendingPreferences, sendPending } from '@/account/establishment/pending-sync';
-import { withTimeout } from '@/account/with-timeout';
+import { withTimeout } from '@/service/with-timeout';
 import { markOnboarded, useBusinessStore } from '@/library';
 import { capture } from '@/telemetry';
 import { finalAnswers, preferencesInput, type OnboardingAnswers } from './answers';

@@ -7,12 +7,12 @@ import { PlaylistCover, catalogPlaylists, catalogTracks, type Track } from '@/ca
 import { useLikedPlaylists, useUserPlaylists } from '@/library';
 import { usePlayerStore } from '@/player';
 import { capture } from '@/telemetry';
-import type { ScreenActions, SelectablePlaylist } from '../screen-props';
-import { playList, useScreenActions } from '../home/actions';
-import { useNarrowScreen } from '@/app/use-narrow-screen';
+import type { ScreenActions, SelectablePlaylist } from '../shared/screen-props';
+import { playList, useScreenActions } from '../shared/screen-actions';
+import { useNarrowScreen } from '@/shared/use-narrow-screen';
 import { formatDuration, playlistSummary, playlistTracks, resolveShownPlaylist, type ShownPlaylist } from './playlistTracks';
 import { PlaylistTour } from '../tours/PlaylistTour';
-import '../shared.css';
+import '@/shared/ui/shared.css';
 import './PlaylistView.css';
 
 export default function PlaylistView(props: ScreenActions & { playlist?: SelectablePlaylist | null }) {

@@ -1,6 +1,6 @@
 // Which playlist the playlist screen shows and which tracks it plays.
 import type { Track } from '@/catalog';
-import { tracksOfPlaylist } from '../home/homeRules';
+import { tracksOfPlaylist } from '../shared/playlist-tracks';
 
 export interface ShownPlaylist {
   id: string;

@@ -1,5 +1,5 @@
 import { useEffect, useRef } from 'react';
-import { ScreenPlaceholder } from '../ScreenPlaceholder';
+import { ScreenPlaceholder } from '@/shared/ui/ScreenPlaceholder';
 
 export interface SettingsViewProps {
   /** Section to open and scroll to ("certificate" for /certificate). */

@@ -1,7 +1,7 @@
 // The player tour: once, after onboarding, over the main controls.
 import { useLocation } from 'react-router';
-import { useSettings } from '@/app/settings';
-import { useUIStore } from '@/app/ui-store';
+import { useSettings } from '@/settings';
+import { useUIStore } from '@/shared/ui-store';
 import { ONBOARDING_KEYS } from '@/library';
 import { GuidedTour } from './GuidedTour';
 import { PLAYER_TOUR_STEPS } from './tour-steps';

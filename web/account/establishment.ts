@@ -1,6 +1,6 @@
-import { useOptionalAuth } from '@/account/AuthProvider';
-import { useProcedureQuery } from '@/account/query';
-import type { Identifier } from '@/account/procedures';
+import { useOptionalAuth } from './AuthProvider';
+import { useProcedureQuery } from '@/service/query';
+import type { Identifier } from '@/service/procedures';
 
 export interface CurrentEstablishment {
   salonId: Identifier | null;

@@ -3,7 +3,8 @@
 // Windows of the same front end share every field over the broadcast channel
 // `tunevara:ui`: each local change posts the seven fields; a received message is
 // applied as a change and not posted again.
-import { createPersistedStore, isPlainObject } from './persistence';
+import { createPersistedStore, isPlainObject, removeKey } from './persistence';
+import { onSignedOut } from './session-events';
 import { CHANNEL_UI, KEY_UI } from './storage-keys';
 
 /** The playlist record a screen opened last (catalog, liked or user entry). */
@@ -98,6 +99,12 @@ export const useUIStore = createPersistedStore<UIState, { currentPlaylist: Curre
     resetUIStore: () => set({ ...UI_DEFAULTS }),
   }),
 );
+
+// Sign-out: back to the defaults, and the stored playlist is forgotten.
+onSignedOut(() => {
+  useUIStore.getState().resetUIStore();
+  removeKey(KEY_UI);
+});
 
 /** The seven shared fields of a state. */
 export function uiFields(state: UIFields): UIFields {

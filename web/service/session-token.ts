@@ -1,6 +1,9 @@
 // The access token the procedure client sends, read at the moment each batch
 // leaves. The authentication provider keeps it current.
 
+/** The bearer token of guest mode (and of the support widget when signed out). */
+export const GUEST_TOKEN = 'anon-bearer';
+
 type Listener = (token: string | null) => void;
 
 let accessToken: string | null = null;

@@ -7,11 +7,11 @@ import { useNavigate } from 'react-router';
 import * as Dialog from '@radix-ui/react-dialog';
 import { Command } from 'cmdk';
 import { catalogPlaylists, catalogTracks, genreList, type CatalogPlaylist, type Genre, type Track } from '@/catalog';
-import { useUIStore } from '@/app/ui-store';
-import { useSelectPlaylist } from '@/app/routes';
-import type { SelectablePlaylist } from '@/views/screen-props';
+import { useUIStore } from '@/shared/ui-store';
+import { useSelectPlaylist } from '@/views/shared/screen-actions';
+import type { SelectablePlaylist } from '@/views/shared/screen-props';
 import { usePlayerActions } from '@/player';
-import { createGlobalIndex, explorerPathForGenre } from './globalSearch';
+import { createGlobalIndex, explorerPathForGenre } from '@/library/search/globalSearch';
 import './SearchModal.css';
 
 export interface SearchModalProps {

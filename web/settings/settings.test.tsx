@@ -7,11 +7,11 @@ vi.mock('@/telemetry/capture', () => ({
   capture: (event: string, props: Record<string, unknown> = {}) => captured.push([event, props]),
 }));
 const acknowledge = vi.fn((_path: string, _input: unknown) => Promise.resolve(null));
-vi.mock('@/account/client', () => ({
+vi.mock('@/service/client', () => ({
   callMutation: (path: string, input: unknown) => acknowledge(path, input),
 }));
 
-import { accentVariables, DEFAULT_SETTINGS, SettingsProvider, shiftColor, useSettings } from './settings';
+import { accentVariables, DEFAULT_SETTINGS, SettingsProvider, settingsStore, shiftColor, useSettings } from '.';
 
 function prefersLight(light: boolean) {
   window.matchMedia = vi.fn((query: string) => ({
@@ -30,6 +30,7 @@ beforeEach(() => {
   prefersLight(false);
   root().removeAttribute('data-theme');
   root().removeAttribute('style');
+  settingsStore.reload();
 });
 afterEach(() => vi.restoreAllMocks());
 
@@ -44,6 +45,7 @@ describe('settings record', () => {
   ])('%s', (_n, stored, light, expected, theme) => {
     prefersLight(light);
     if (stored !== null) localStorage.setItem('tunevara:settings', stored);
+    settingsStore.reload();
     const { result } = renderHook(() => useSettings(), { wrapper });
     expect(result.current.settings).toEqual(expected);
     expect(root().getAttribute('data-theme')).toBe(theme);

@@ -5,7 +5,7 @@
 import { createTRPCUntypedClient, httpBatchLink, TRPCClientError, type TRPCUntypedClient } from '@trpc/client';
 import type { AnyTRPCRouter } from '@trpc/server';
 import superjson from 'superjson';
-import { trpcUrl } from './config';
+import { trpcUrl } from '@/shared/config';
 import { getAccessToken, whenSessionReady } from './session-token';
 import type { MutationPath, ProcedureInput, ProcedureOutput, QueryPath } from './procedures';
 

@@ -1,4 +1,4 @@
-// What the shell hands to the screens (see the route table in app/routes.tsx).
+// What the route table hands to the screens.
 export type PlayTrackAction = (track: unknown, list?: unknown[], index?: number) => void;
 
 export interface SelectablePlaylist {

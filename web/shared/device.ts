@@ -2,8 +2,8 @@
 // storage as plain text: the device seed (sent with sign-in requests) and the
 // device fingerprint (a version-7 UUID labelling tracking and zone events).
 // Neither comes from the hardware or the user, and nothing deletes them.
-import { KEY_DEVICE_FINGERPRINT, KEY_DEVICE_SEED } from '@/app/storage-keys';
-import { uuidv7 } from '@/telemetry/uuidv7';
+import { KEY_DEVICE_FINGERPRINT, KEY_DEVICE_SEED } from '@/shared/storage-keys';
+import { uuidv7 } from '@/shared/uuidv7';
 
 let seed: string | null = null;
 let pendingSeed: Promise<string> | null = null;

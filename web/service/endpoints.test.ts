@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { setConfigForTests } from './config';
-import { resetDeviceIdentityForTests } from './device';
+import { setConfigForTests } from '@/shared/config';
+import { resetDeviceIdentityForTests } from '@/shared/device';
 import * as endpoints from './endpoints';
 
 let sent: { url: string; init: RequestInit }[];

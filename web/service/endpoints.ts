@@ -1,9 +1,9 @@
 // The plain HTTP endpoints of the vendor's service: addresses, headers and
 // bodies. Each caller turns failures into its own messages; these functions only
 // build and send the requests (and, for the account endpoints, read the answer).
-import { getConfig, serviceSocketOrigin } from './config';
-import { getDeviceSeed } from './device';
-import { GUEST_TOKEN } from './mode';
+import { getConfig, serviceSocketOrigin } from '@/shared/config';
+import { getDeviceSeed } from '@/shared/device';
+import { GUEST_TOKEN } from './session-token';
 import { ENDPOINTS } from './procedures';
 
 const JSON_TYPE = 'application/json';

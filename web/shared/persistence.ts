@@ -7,8 +7,8 @@
 // 1. Enveloped stores (player, interface, business): zustand + `persist`, stored as
 //    `{ "state": {…persisted fields}, "version": 0 }`.
 //
-//      import { createPersistedStore } from '@/app/persistence';
-//      import { KEY_PLAYER } from '@/app/storage-keys';
+//      import { createPersistedStore } from '@/shared/persistence';
+//      import { KEY_PLAYER } from '@/shared/storage-keys';
 //
 //      interface PlayerState { volume: number; isPlaying: boolean; setVolume(v: number): void }
 //      export const usePlayerStore = createPersistedStore<PlayerState, Pick<PlayerState, 'volume'>>(
@@ -29,7 +29,7 @@
 //
 // 2. Plain-JSON keys (user playlists, likes, schedule, zones, history …):
 //
-//      import { createJsonStore, useJsonStore } from '@/app/persistence';
+//      import { createJsonStore, useJsonStore } from '@/shared/persistence';
 //
 //      export const likedStore = createJsonStore<number[]>({
 //        key: KEY_LIKED,
