@@ -79,7 +79,7 @@ describe('route guard and open routes', () => {
 
   it('/certificate opens the settings on the certificate section', async () => {
     at('/certificate');
-    expect(await screen.findByRole('heading', { name: 'Certificat de diffusion' })).toBeInTheDocument();
+    expect(await screen.findByRole('heading', { name: 'Mon Certificat de diffusion' })).toBeInTheDocument();
   });
 });
 

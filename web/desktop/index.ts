@@ -19,6 +19,8 @@ export {
   clearBootCrashes,
   isSafeMode,
   quitApp,
+  saveFile,
+  openUrl,
   autostart,
   loadStore,
   HostStore,

@@ -38,3 +38,11 @@ export {
   type TourKey,
 } from './onboarding';
 export { BUSINESS_PLAYLISTS, suggestPlaylistsForBusiness } from './suggestions';
+export {
+  runLocalMigration,
+  bannerRecentlyDismissed,
+  readBannerDismissedAt,
+  dismissMigrationBanner,
+  MIGRATION_SEEDS,
+  type MigrationOutcome,
+} from './migration';

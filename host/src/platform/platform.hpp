@@ -82,6 +82,9 @@ class Platform {
   virtual std::filesystem::path config_dir() = 0;
   virtual std::filesystem::path log_dir() = 0;
   virtual std::filesystem::path executable_path() = 0;
+  // Where files the user keeps (a certificate) are saved: the downloads folder,
+  // else the documents folder. nullopt when the system names none.
+  virtual std::optional<std::filesystem::path> user_files_dir() { return std::nullopt; }
 
   // Clock.
   virtual std::chrono::system_clock::time_point now() = 0;

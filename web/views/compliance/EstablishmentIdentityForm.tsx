@@ -54,7 +54,7 @@ export function EstablishmentIdentityForm({ onSubmit, onBack, onLater, submitLab
         if (valid && !busy) onSubmit(normalizeIdentity(identity));
       }}
     >
-      <header className="onboarding-heading">
+      <header className="identity-form-heading">
         <h2>Plus qu&apos;une étape — votre Certificat de diffusion</h2>
         <p>
           Ces informations permettent à Tunevara de générer votre certificat de diffusion personnalisé, à présenter en
@@ -92,7 +92,7 @@ export function EstablishmentIdentityForm({ onSubmit, onBack, onLater, submitLab
           </div>
         );
       })}
-      <div className="onboarding-nav">
+      <div className="identity-form-nav">
         {onBack && (
           <button type="button" className="btn btn-ghost" onClick={onBack}>
             ← Retour

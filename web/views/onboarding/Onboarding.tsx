@@ -3,14 +3,12 @@
 import { useCallback, useRef, useState } from 'react';
 import * as Dialog from '@radix-ui/react-dialog';
 import { AnimatePresence, motion, useReducedMotion } from 'motion/react';
-import { toast } from 'sonner';
 import { useOptionalAuth } from '@/account';
-import { errorMessage, type EstablishmentIdentity } from '@/service';
-import { pendingIdentity, sendPending } from '@/account/establishment/pending-sync';
+import type { EstablishmentIdentity } from '@/service';
 import { removeKey } from '@/shared/persistence';
 import { KEY_ONBOARDED } from '@/shared/storage-keys';
-import { capture } from '@/telemetry';
 import { EstablishmentIdentityForm } from '../compliance/EstablishmentIdentityForm';
+import { submitIdentity } from '../compliance/submit-identity';
 import { choose, completeWithDefaults, finalAnswers, initialAnswers, type FinalAnswers, type OnboardingAnswers } from './answers';
 import { AvoidStep, BusinessStep, DaypartStep, EnergyStep, LyricsStep, MoodStep, type StepProps } from './ChoiceSteps';
 import { ResultStep } from './ResultStep';
@@ -26,19 +24,7 @@ const IDENTITY_STEP = 6;
 const RESULT_STEP = 7;
 const IDENTITY_REQUIRED_MS = 4000;
 
-export const IDENTITY_PENDING_TOAST = 'Identité sauvegardée localement. Synchronisation serveur en attente.';
 const IDENTITY_REQUIRED_TEXT = 'Veuillez compléter l’étape identité pour générer votre certificat de diffusion.';
-
-/** Sends the identity, keeping it pending on failure, and tells the user what became of it. */
-export function submitIdentity(identity: EstablishmentIdentity): Promise<boolean> {
-  return sendPending(pendingIdentity, identity).then(({ outcome, error }) => {
-    if (outcome === 'sent') return true;
-    capture('establishment_identity_sync_failed', { error: errorMessage(error) });
-    if (outcome === 'kept') toast.error(IDENTITY_PENDING_TOAST);
-    else toast.error(`Identité refusée par le service : ${errorMessage(error)}. Complétez-la depuis les paramètres.`);
-    return false;
-  });
-}
 
 const CHOICE_STEPS: ((props: StepProps) => React.JSX.Element)[] = [
   BusinessStep,
