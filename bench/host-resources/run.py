@@ -10,8 +10,9 @@ Measured for each of the three:
   - cold start: process launch to the page's load event (host and Chromium);
   - idle: PSS/RSS of the whole process tree and its CPU share over a window,
     the host hidden in the tray (login start), Chromium showing the page in --app mode;
-  - playing: the same while the page plays one of the embedded tracks
-    (the host through the app's own origin and a blob, as the front end does);
+  - playing: the same while the app's own player plays the catalog (its engine:
+    in the host the native GStreamer engine, and beside it the same host with
+    TUNEVARA_WEB_AUDIO=1, whose page plays through Web Audio; in Chromium, Web Audio);
   - GStreamer's playbin playing the same track natively: the floor.
 """
 import argparse
@@ -83,21 +84,26 @@ def measure(root, seconds):
             "processes": len(pids)}
 
 
-PLAY_VIA_BLOB = """
-const [path, done] = arguments;
-fetch(path).then((r) => r.blob()).then((b) => {
-  const a = new Audio(URL.createObjectURL(b));
-  a.loop = true;
-  window.__benchAudio = a;
-  return a.play();
-}).then(() => done('playing'), (e) => done('error ' + e));
+# The app's own player on the catalog's first tracks, started from its play button.
+SEED_PLAYER = """
+localStorage.setItem('tunevara:ai-disclosure-acknowledged-v1', 'true');
+localStorage.setItem('tunevara:onboarded', JSON.stringify({businessType: 'restaurant', moods: ['chill'], completedAt: 1}));
+localStorage.setItem('tunevara:player-tour-completed-v1', '1');
+localStorage.setItem('tunevara:playlist-tour-completed-v1', '1');
+const ids = [1, 2, 3, 4, 5];
+localStorage.setItem('tunevara:player', JSON.stringify({state: {currentTrack: {id: 1}, playlist: ids.map((id) => ({id})),
+  currentTrackIndex: 0, currentTime: 0, volume: 1}, version: 0}));
+location.reload();
 """
-PLAY_DIRECT = """
-const [path, done] = arguments;
-const a = new Audio(path);
-a.loop = true;
-window.__benchAudio = a;
-a.play().then(() => done('playing'), (e) => done('error ' + e));
+PLAY_APP_PLAYER = """
+const done = arguments[arguments.length - 1];
+const t0 = Date.now();
+(function wait() {
+  const btn = document.querySelector('.play-btn');
+  if (!btn) { if (Date.now() - t0 > 30000) done('no player bar'); else setTimeout(wait, 100); return; }
+  if (!(btn.getAttribute('aria-label') || '').startsWith('Mettre en pause')) btn.click();
+  setTimeout(() => done((btn.getAttribute('aria-label') || '').startsWith('Mettre en pause') ? 'playing' : 'not playing'), 1500);
+})();
 """
 LOAD_TIME = "return performance.timeOrigin + performance.timing.loadEventEnd - performance.timing.navigationStart"
 
@@ -107,11 +113,16 @@ def load_event_epoch_ms(driver):
     return driver.execute(LOAD_TIME)
 
 
-def idle_then_playing(driver, root, play_script, track, window):
-    """Measures the tree under `root` idle, then while the page plays `track`; ends the driver."""
+def idle_then_playing(driver, root, window, before_idle=None):
+    """Measures the tree under `root` idle, then while the app's player plays; ends the driver."""
+    driver.execute(SEED_PLAYER)
+    time.sleep(2)
+    wait_for(lambda: driver.execute("return document.readyState") == "complete", 60, "the reload")
+    if before_idle:
+        before_idle()
     time.sleep(3)
     idle = measure(root, window)
-    state = driver.execute_async(play_script, f"/audio/{track.name}")
+    state = driver.execute_async(PLAY_APP_PLAYER)
     time.sleep(2)
     playing = measure(root, window)
     playing["state"] = state
@@ -119,16 +130,15 @@ def idle_then_playing(driver, root, play_script, track, window):
     return idle, playing
 
 
-def bench_host(opts, track, window):
+def bench_host(opts, window, web_audio=False):
     env = Env(opts.binary, None)
     try:
         t0 = time.time() * 1000
-        wd = WebDriver(env)
-        # The bench wants the tray case: hide the window as a login start leaves it.
+        wd = WebDriver(env, extra_env={"TUNEVARA_WEB_AUDIO": "1"} if web_audio else None)
         cold = load_event_epoch_ms(wd) - t0
         host_pid = children_of(wd.proc.pid)[0]
-        wd.invoke("plugin:window|hide")
-        return (cold, *idle_then_playing(wd, host_pid, PLAY_VIA_BLOB, track, window))
+        # The tray case: the window hidden, as a login start leaves it.
+        return (cold, *idle_then_playing(wd, host_pid, window, lambda: wd.invoke("plugin:window|hide")))
     finally:
         env.cleanup()
 
@@ -166,7 +176,7 @@ def bench_chromium(opts, track, window):
         cd = ChromeDriver(url, profile)
         cold = load_event_epoch_ms(cd) - t0
         browser = children_of(cd.proc.pid)[0]
-        return (cold, *idle_then_playing(cd, browser, PLAY_DIRECT, track, window))
+        return (cold, *idle_then_playing(cd, browser, window))
     finally:
         httpd.shutdown()
         shutil.rmtree(profile, ignore_errors=True)
@@ -194,7 +204,8 @@ def main():
     track = tracks[0]
     print(f"host-resources: track {track.name}, {opts.window:.0f} s per measurement, {os.cpu_count()} cores")
 
-    h_cold, h_idle, h_play = bench_host(opts, track, opts.window)
+    h_cold, h_idle, h_play = bench_host(opts, opts.window)
+    _, w_idle, w_play = bench_host(opts, opts.window, web_audio=True)
     c_cold, c_idle, c_play = bench_chromium(opts, track, opts.window)
     g_play = bench_gstreamer(track, opts.window)
 
@@ -208,9 +219,11 @@ def main():
     print(f"  Chromium --app                     {c_cold:7.0f} ms   ratio host/Chromium {h_cold / c_cold:5.2f}")
     print("idle:")
     print(row("host hidden in the tray", h_idle))
+    print(row("host, Web Audio page, in the tray", w_idle))
     print(row("Chromium --app showing the page", c_idle))
     print("playing one track:")
-    print(row("host (hidden, page plays)", h_play))
+    print(row("host hidden, native engine", h_play))
+    print(row("host hidden, Web Audio page", w_play))
     print(row("Chromium --app (page plays)", c_play))
     print(row("gst-launch-1.0 playbin (floor)", g_play))
     print("ratios (PSS / CPU):")
@@ -220,6 +233,8 @@ def main():
           f"{h_play['cpu_pct'] / max(c_play['cpu_pct'], 0.01):5.2f}")
     print(f"  playing  host/GStreamer {h_play['pss_mib'] / g_play['pss_mib']:5.2f} / "
           f"{h_play['cpu_pct'] / max(g_play['cpu_pct'], 0.01):5.2f}")
+    print(f"  playing  host Web Audio/GStreamer {w_play['pss_mib'] / g_play['pss_mib']:5.2f} / "
+          f"{w_play['cpu_pct'] / max(g_play['cpu_pct'], 0.01):5.2f}")
     print(f"  playing  Chromium/GStreamer {c_play['pss_mib'] / g_play['pss_mib']:5.2f} / "
           f"{c_play['cpu_pct'] / max(g_play['cpu_pct'], 0.01):5.2f}")
 

@@ -1,50 +1,29 @@
-// Vara, the support assistant of the stand-in: a short French answer chosen by
-// topic, streamed back as "data: " lines.
+// Vara, the support assistant of the stand-in: it answers from the help
+// centre (the front end's own articles), quoting the passages that match the
+// question best with a link to each article, and streams the answer back as
+// "data: " lines.
 import { randomUUID } from 'node:crypto';
 import type { IncomingMessage, ServerResponse } from 'node:http';
+import { SUPPORT_EMAIL } from '../../web/support/help-centre/index.ts';
+import { bestPassages } from '../../web/support/help-search.ts';
 import type { Accounts } from './accounts.ts';
 import { nowIso, type DB } from './db.ts';
 import { bearerToken, HttpError, readJsonObject } from './http.ts';
 
-const TOPICS: { words: RegExp; answer: string }[] = [
-  {
-    words: /crossfade|fondu|transition/i,
-    answer:
-      'Le crossfade se règle dans Paramètres > Lecture : choisissez une durée entre 0 et 12 secondes. Tunevara enchaîne alors les morceaux avec un fondu à puissance constante, sans creux de volume.',
-  },
-  {
-    words: /sacem|spre|droits?|redevance/i,
-    answer:
-      "Le catalogue Tunevara est généré par IA et se trouve hors répertoire SACEM : aucune redevance n'est due pour sa diffusion. Votre certificat de diffusion (Paramètres > Mon Certificat) sert de justificatif en cas de contrôle.",
-  },
-  {
-    words: /zone|multi|salle|terrasse/i,
-    answer:
-      'Pour créer une zone, ouvrez Programmation > Zones et cliquez sur « Nouvelle zone ». Chaque zone a son volume et sa lecture ; « Synchroniser les ambiances » répartit une courbe d’énergie sur toutes vos zones.',
-  },
-  {
-    words: /pin|employ|kiosque/i,
-    answer:
-      'Le mode employé se configure dans Paramètres > Mode employé : choisissez un code PIN à 4 chiffres. En cas d’oubli, le gérant peut le réinitialiser depuis son compte.',
-  },
-  {
-    words: /factur|abonnement|paiement|tva|rembours/i,
-    answer:
-      'Vos factures et votre abonnement se gèrent depuis votre espace client. Pour une question de paiement ou de TVA, précisez votre numéro de facture et nous vous répondrons rapidement.',
-  },
-  {
-    words: /son|audio|volume|lecture|coupe/i,
-    answer:
-      'Si le son se coupe, vérifiez la sortie audio choisie dans Paramètres > Lecture et que l’ordinateur n’est pas en veille. Le lecteur reprend automatiquement au dernier morceau après un redémarrage.',
-  },
-];
-
-const FALLBACK =
-  'Merci pour votre question ! Je peux vous aider sur la lecture, les zones, la programmation, le mode employé, la facturation et la conformité (AI Act, SACEM). Pouvez-vous préciser votre besoin ?';
+const NOTHING_FOUND =
+  "Je n'ai pas trouvé de réponse à cette question dans notre centre d'aide. Pouvez-vous la reformuler (lecture, crossfade, zones, programmation, mode employé, facturation, conformité SACEM ou AI Act) ?";
 
 export function answerFor(message: string): string {
-  const topic = TOPICS.find((t) => t.words.test(message));
-  return `Bonjour, c'est Vara. ${topic ? topic.answer : FALLBACK}`;
+  const passages = bestPassages(message, 2);
+  if (passages.length === 0) {
+    return `Bonjour, c'est Vara. ${NOTHING_FOUND}\n\nVous pouvez aussi écrire à ${SUPPORT_EMAIL}.`;
+  }
+  const lines = ["Bonjour, c'est Vara. Voici ce que dit notre centre d'aide :", ''];
+  for (const passage of passages) {
+    lines.push(`**${passage.article.title}**`, passage.text, `→ [Lire l'article](aide:${passage.article.id})`, '');
+  }
+  lines.push(`Ce n'est pas ce que vous cherchiez ? Précisez votre question ou écrivez à ${SUPPORT_EMAIL}.`);
+  return lines.join('\n');
 }
 
 /** Splits an answer into small pieces (a few words each), as a model would stream them. */
@@ -57,12 +36,18 @@ export function chunksOf(text: string, wordsPerChunk = 3): string[] {
 
 const SESSION_RE = /^[A-Za-z0-9_-]{1,100}$/;
 
+/** Fault injection for tests: answers that stop after their first piece and stay open. */
+export interface ChatFaults {
+  stall: number;
+}
+
 export async function handleChat(
   db: DB,
   accounts: Accounts,
   req: IncomingMessage,
   res: ServerResponse,
   delayMs: number,
+  faults: ChatFaults = { stall: 0 },
 ): Promise<void> {
   const body = await readJsonObject(req, 32 * 1024);
   const message = typeof body.message === 'string' ? body.message.trim() : '';
@@ -83,7 +68,13 @@ export async function handleChat(
   res.on('close', () => {
     closed = true;
   });
-  for (const delta of chunksOf(answer)) {
+  const pieces = chunksOf(answer);
+  if (faults.stall > 0) {
+    faults.stall -= 1;
+    res.write(`data: ${JSON.stringify({ delta: pieces[0] })}\n\n`);
+    return; // left open: the client gives up
+  }
+  for (const delta of pieces) {
     if (closed) return;
     res.write(`data: ${JSON.stringify({ delta })}\n\n`);
     if (delayMs > 0) await new Promise((r) => setTimeout(r, delayMs));

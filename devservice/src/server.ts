@@ -11,7 +11,7 @@ import type { Duplex } from 'node:stream';
 import { WebSocketServer } from 'ws';
 import { Accounts } from './accounts.ts';
 import { TRACK_BY_ID } from './catalog.ts';
-import { handleChat } from './chat.ts';
+import { handleChat, type ChatFaults } from './chat.ts';
 import { nowIso, openDatabase, type DB } from './db.ts';
 import { applyCors, bearerToken, HttpError, originAllowed, readJsonObject, sendError, sendJson, type CorsPolicy } from './http.ts';
 import { certificatePdf } from './pdf.ts';
@@ -133,6 +133,7 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
   // Requests whose path contains one of these are held unanswered (a hung service).
   const hangs = new Set<string>();
   const held = new Set<ServerResponse>();
+  const chatFaults: ChatFaults = { stall: 0 };
 
   const trpcHandler = createHTTPHandler({
     router: appRouter,
@@ -211,6 +212,11 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
       held.clear();
       return sendJson(res, 200, { ok: true, released });
     }
+    if (path === '/__dev/chat-stall' && req.method === 'POST') {
+      const body = await readJsonObject(req);
+      chatFaults.stall = Math.max(1, Number(body.times) || 1);
+      return sendJson(res, 200, { ok: true });
+    }
     throw new HttpError(404, 'Introuvable');
   }
 
@@ -282,7 +288,7 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
       throw new HttpError(400, 'Un lot { events: [...] } ou un événement { event_type, payload } est attendu');
     }
     if (path === '/api/sav/chat' && req.method === 'POST') {
-      return handleChat(db, accounts, req, res, options.chatDelayMs ?? 40);
+      return handleChat(db, accounts, req, res, options.chatDelayMs ?? 40, chatFaults);
     }
     if (path === '/api/certificate/download' && req.method === 'GET') {
       const principal = accounts.principal(bearerToken(req));

@@ -202,17 +202,54 @@ describe('tracking, chat, manifests and CORS', () => {
     expect(stored.map((r) => r.event_id)).toEqual(['e1', 'e2', 'e3']);
   });
 
-  it('streams the chat answer as data lines ending with the session id', async () => {
+  async function chat(message: string, sessionId = 'chat-1') {
     const response = await fetch(`${service.url}/api/sav/chat`, {
       method: 'POST',
       headers: { 'content-type': 'application/json', Authorization: 'Bearer anon-bearer' },
-      body: JSON.stringify({ message: 'Comment régler le crossfade ?', sessionId: 'chat-1' }),
+      body: JSON.stringify({ message, sessionId }),
     });
     expect(response.headers.get('content-type')).toContain('text/event-stream');
     const lines = (await response.text()).split('\n').filter((l) => l.startsWith('data: '));
     const payloads = lines.map((l) => JSON.parse(l.slice(6)) as { delta?: string; done?: boolean; sessionId?: string });
+    return { payloads, answer: payloads.map((p) => p.delta ?? '').join('') };
+  }
+
+  it.each([
+    { question: 'Comment régler la durée du crossfade ?', article: 'crossfade', quote: 'entre 0 et 12 secondes' },
+    { question: "J'ai oublié le code PIN de mes employés", article: 'forgot-pin', quote: 'effacer le PIN' },
+    { question: 'Où trouver mes factures ?', article: 'invoices', quote: 'télécharger en PDF' },
+    { question: 'On risque un contrôle SACEM ?', article: 'sacem-compliance', quote: 'hors répertoire SACEM' },
+  ])('answers "$question" from the help centre, quoting and linking $article', async ({ question, article, quote }) => {
+    const { payloads, answer } = await chat(question);
+    expect(payloads.length).toBeGreaterThan(5);
     expect(payloads.at(-1)).toEqual({ done: true, sessionId: 'chat-1' });
-    expect(payloads.map((p) => p.delta ?? '').join('')).toContain('crossfade');
+    expect(answer).toContain(quote);
+    expect(answer).toContain(`(aide:${article})`);
+  });
+
+  it('says so, and gives the e-mail address, when the help centre has nothing on the question', async () => {
+    const { answer } = await chat('Quel est le sens de la vie ?');
+    expect(answer).toContain("Je n'ai pas trouvé de réponse");
+    expect(answer).toContain('support@tunevara.fr');
+    expect(answer).not.toContain('(aide:');
+  });
+
+  it('leaves a stalled answer open after its first piece when asked to', async () => {
+    expect((await post('/__dev/chat-stall', { times: 1 })).status).toBe(200);
+    const controller = new AbortController();
+    const response = await fetch(`${service.url}/api/sav/chat`, {
+      method: 'POST',
+      headers: { 'content-type': 'application/json' },
+      body: JSON.stringify({ message: 'crossfade', sessionId: 'stall-1' }),
+      signal: controller.signal,
+    });
+    const reader = response.body!.getReader();
+    const first = new TextDecoder().decode((await reader.read()).value);
+    expect(first).toMatch(/^data: \{"delta":/);
+    const next = await Promise.race([reader.read(), new Promise((r) => setTimeout(() => r('silent'), 300))]);
+    expect(next).toBe('silent');
+    controller.abort();
+    expect((await chat('crossfade')).payloads.at(-1)).toMatchObject({ done: true });
   });
 
   it('serves a provenance manifest for catalog tracks only', async () => {

@@ -28,6 +28,10 @@ namespace {
 constexpr const char* kTestFlag = "--test-automation";
 constexpr const char* kTestEndpointEnv = "TUNEVARA_TEST_UPDATE_ENDPOINT";
 
+// Tells the page that the host plays its sound (the plugin:audio commands).
+constexpr const char* kNativeAudioScript =
+    "Object.defineProperty(window,'__TUNEVARA_NATIVE_AUDIO__',{value:true,configurable:false,writable:false})";
+
 std::string random_nonce() {
   unsigned char bytes[16];
   randombytes_buf(bytes, sizeof bytes);
@@ -60,6 +64,9 @@ int main(int argc, char** argv) {
   if (const char* endpoint = std::getenv(kTestEndpointEnv); test_mode && endpoint && *endpoint) {
     options.update_endpoint = endpoint;
   }
+  options.media_host = build::kMediaHost;
+  AssetServer assets(embedded_assets());
+  options.assets = &assets;
   auto http = make_curl_client();
   Host host(platform, *http, options);
 
@@ -105,7 +112,6 @@ int main(int argc, char** argv) {
   }
 
   // 5. The window "main", hidden, on the embedded front end.
-  AssetServer assets(embedded_assets());
   CspInputs csp;
   csp.hosts = build_csp_hosts();
   csp.script_hashes.assign(assets.table().script_hashes.begin(), assets.table().script_hashes.end());
@@ -117,6 +123,7 @@ int main(int argc, char** argv) {
   window_options.cache_dir = platform.cache_dir();
   window_options.csp = build_csp(csp);
   window_options.os_script = os_facts_script(platform.os_facts());
+  if (platform.audio_output()) window_options.os_script += ";" + std::string(kNativeAudioScript);
   window_options.locale = platform.os_facts().locale;
   window_options.allowed_origins = host.bridge().allowed_origins();
   window_options.turnstile_host = build::kTurnstileHost;

@@ -4,6 +4,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 const supabase = vi.hoisted(() => ({
   configured: true,
+  /** The identity client fails to load (its chunk, say). */
+  broken: false,
   session: null as unknown,
   listener: null as ((event: string, session: unknown) => void) | null,
   setSession: vi.fn(),
@@ -13,8 +15,9 @@ const supabase = vi.hoisted(() => ({
 
 vi.mock('./supabase', () => ({
   isSupabaseConfigured: () => supabase.configured,
-  getSupabase: async () =>
-    supabase.configured
+  getSupabase: async () => {
+    if (supabase.broken) throw new Error('Failed to fetch dynamically imported module');
+    return supabase.configured
       ? {
           auth: {
             getSession: async () => ({ data: { session: supabase.session } }),
@@ -27,12 +30,13 @@ vi.mock('./supabase', () => ({
             updateUser: supabase.updateUser,
           },
         }
-      : null,
+      : null;
+  },
 }));
 
 import { setConfigForTests } from '@/shared/config';
 import { AuthProvider, useAuth } from './AuthProvider';
-import { getAccessToken } from '@/service/session-token';
+import { getAccessToken, whenSessionReady } from '@/service/session-token';
 import { resetDeviceIdentityForTests } from '@/shared/device';
 
 let answers: (Response | Error)[];
@@ -44,6 +48,7 @@ function wrapper({ children }: { children: ReactNode }) {
 
 beforeEach(() => {
   supabase.configured = true;
+  supabase.broken = false;
   supabase.session = null;
   supabase.setSession.mockReset().mockImplementation(async ({ access_token }: { access_token: string }) => {
     supabase.listener?.('SIGNED_IN', { access_token, user: { id: 'u1', email: 'a@b.fr' } });
@@ -161,3 +166,23 @@ describe('guest mode', () => {
     expect(() => renderHook(() => useAuth())).toThrow('useAuth must be inside AuthProvider');
   });
 });
+
+describe('identity client that cannot load', () => {
+  it('ends the loading state with a French error; batches stop waiting; sign-in says why', async () => {
+    supabase.broken = true;
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    const { result: auth } = renderHook(() => useAuth(), { wrapper });
+    await waitFor(() => expect(auth.current.loading).toBe(false));
+    expect(auth.current.user).toBeNull();
+    expect(auth.current.error).toBe("Le service de connexion n'a pas pu se charger. Vérifiez votre connexion internet, puis réessayez.");
+    const waited = await Promise.race([whenSessionReady().then(() => 'ready'), new Promise((r) => setTimeout(() => r('waiting'), 100))]);
+    expect(waited).toBe('ready');
+
+    answers = [json(200, { jwt: 'jwt-1', refreshToken: 'r-1', userId: 'u1' })];
+    await act(async () => {
+      expect(await auth.current.signInWithPassword('a@b.fr', 'pw', 'tok')).toEqual({ error: auth.current.error });
+    });
+    warn.mockRestore();
+  });
+});
+

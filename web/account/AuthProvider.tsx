@@ -4,9 +4,10 @@
 // guest user is signed in from the first render and carries the guest token.
 // Otherwise sessions belong to the identity service (Supabase); passwords are
 // checked by the vendor's service, which hands back that service's tokens.
-import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
-import type { Session as SupabaseSession } from '@supabase/supabase-js';
+import { createContext, useCallback, useContext, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import type { Session as SupabaseSession, SupabaseClient } from '@supabase/supabase-js';
 import { getDeviceSeed } from '@/shared/device';
+import { isDesktopScheme } from '@/shared/platform';
 import { publishSignedOut } from '@/shared/session-events';
 import { postCheckEmail, postForgotPassword, postLogin, postMarkPasswordSet } from '@/service/endpoints';
 import { assertAuthConfiguration, isBypassAuth } from './mode';
@@ -56,6 +57,8 @@ export interface AuthContextValue {
   user: AuthUser | null;
   session: AuthSession | null;
   loading: boolean;
+  /** Why sessions are unavailable (the identity client could not load), else null. */
+  error: string | null;
   isAuthenticated: boolean;
   isGuest: boolean;
   bypassAuth: boolean;
@@ -77,10 +80,24 @@ const AuthContext = createContext<AuthContextValue | null>(null);
 export const NETWORK_ERROR = 'Erreur réseau';
 export const SERVER_ERROR = 'Erreur serveur';
 export const LOGIN_FALLBACK_ERROR = 'Email ou mot de passe incorrect';
+export const IDENTITY_UNAVAILABLE_ERROR =
+  "Le service de connexion n'a pas pu se charger. Vérifiez votre connexion internet, puis réessayez.";
 
 function answerError(body: Record<string, unknown> | null): string | undefined {
   const error = body?.error;
   return typeof error === 'string' && error !== '' ? error : undefined;
+}
+
+const UNAVAILABLE = Symbol('identity client unavailable');
+
+/** The identity client; UNAVAILABLE when it cannot be loaded (a later call tries again). */
+async function identityClient(): Promise<SupabaseClient | null | typeof UNAVAILABLE> {
+  try {
+    return await getSupabase();
+  } catch (failure) {
+    console.warn('[AuthContext] identity client unavailable', failure);
+    return UNAVAILABLE;
+  }
 }
 
 function fromSupabase(session: SupabaseSession | null): AuthSession | null {
@@ -93,16 +110,21 @@ export function AuthProvider({ children }: { children: ReactNode }) {
   assertAuthConfiguration();
 
   const bypassAuth = isBypassAuth();
-  const [state, setState] = useState<{ user: AuthUser | null; session: AuthSession | null; loading: boolean }>(() => {
-    if (bypassAuth) {
-      setAccessToken(GUEST_TOKEN);
-      return { user: GUEST_USER, session: GUEST_SESSION, loading: false };
-    }
-    beginSessionLookup();
-    return { user: null, session: null, loading: true };
-  });
+  const [state, setState] = useState<{ user: AuthUser | null; session: AuthSession | null; loading: boolean }>(() =>
+    bypassAuth ? { user: GUEST_USER, session: GUEST_SESSION, loading: false } : { user: null, session: null, loading: true },
+  );
+  const [error, setError] = useState<string | null>(null);
   const sessionRef = useRef<AuthSession | null>(state.session);
   const userIdRef = useRef<string | null | undefined>(bypassAuth ? GUEST_USER.id : undefined);
+  // Whether the identity client's session changes are followed (its first load succeeded).
+  const following = useRef(false);
+
+  // Before any request of the first render leaves (batches leave on a later tick):
+  // the guest token, or a pending lookup that batches wait for.
+  useLayoutEffect(() => {
+    if (bypassAuth) setAccessToken(GUEST_TOKEN);
+    else beginSessionLookup();
+  }, [bypassAuth]);
 
   const applySession = useCallback((session: AuthSession | null) => {
     sessionRef.current = session;
@@ -123,25 +145,37 @@ export function AuthProvider({ children }: { children: ReactNode }) {
     if (bypassAuth) return;
     let active = true;
     let unsubscribe: (() => void) | null = null;
-    void getSupabase().then((supabase) => {
-      if (!active) return;
-      if (!supabase) {
-        applySession(null);
-        return;
-      }
-      const { data } = supabase.auth.onAuthStateChange((_event, session) => {
-        if (active) applySession(fromSupabase(session));
-      });
-      unsubscribe = () => data.subscription.unsubscribe();
-      supabase.auth
-        .getSession()
-        .then(({ data: current }) => {
-          if (active) applySession(fromSupabase(current.session));
-        })
-        .catch(() => {
-          if (active) applySession(null);
+    getSupabase()
+      .then((supabase) => {
+        if (!active) return;
+        if (!supabase) {
+          applySession(null);
+          return;
+        }
+        const { data } = supabase.auth.onAuthStateChange((_event, session) => {
+          if (active) applySession(fromSupabase(session));
         });
-    });
+        following.current = true;
+        unsubscribe = () => {
+          following.current = false;
+          data.subscription.unsubscribe();
+        };
+        supabase.auth
+          .getSession()
+          .then(({ data: current }) => {
+            if (active) applySession(fromSupabase(current.session));
+          })
+          .catch(() => {
+            if (active) applySession(null);
+          });
+      })
+      .catch((failure: unknown) => {
+        // The identity client could not load: no session, the sign-in screen says why.
+        if (!active) return;
+        console.warn('[AuthContext] identity client unavailable', failure);
+        setError(IDENTITY_UNAVAILABLE_ERROR);
+        applySession(null);
+      });
     return () => {
       active = false;
       unsubscribe?.();
@@ -186,11 +220,17 @@ export function AuthProvider({ children }: { children: ReactNode }) {
       const jwt = typeof answer.body?.jwt === 'string' ? answer.body.jwt : '';
       const refreshToken = typeof answer.body?.refreshToken === 'string' ? answer.body.refreshToken : '';
       const userId = typeof answer.body?.userId === 'string' ? answer.body.userId : undefined;
-      const supabase = await getSupabase();
+      const supabase = await identityClient();
       if (!supabase) return { error: SERVER_ERROR };
+      if (supabase === UNAVAILABLE) return { error: IDENTITY_UNAVAILABLE_ERROR };
       try {
-        const { error } = await supabase.auth.setSession({ access_token: jwt, refresh_token: refreshToken });
+        const { data, error } = await supabase.auth.setSession({ access_token: jwt, refresh_token: refreshToken });
         if (error) return { error: `Connexion impossible : ${error.message}` };
+        // Loaded only now (its first load failed): nothing follows its changes yet.
+        if (!following.current) {
+          setError(null);
+          applySession(fromSupabase(data?.session ?? null));
+        }
       } catch {
         return { error: NETWORK_ERROR };
       }
@@ -201,13 +241,14 @@ export function AuthProvider({ children }: { children: ReactNode }) {
 
   const signInWithGoogle = useCallback(async (): Promise<OperationResult> => {
     if (bypassAuth) return { ok: true };
-    if (typeof window !== 'undefined' && window.location.protocol === 'tunevara:') {
+    if (isDesktopScheme()) {
       return {
         error: "La connexion Google n'est pas disponible dans l'application de bureau. Utilisez votre email professionnel.",
       };
     }
-    const supabase = await getSupabase();
+    const supabase = await identityClient();
     if (!supabase) return { error: SERVER_ERROR };
+    if (supabase === UNAVAILABLE) return { error: IDENTITY_UNAVAILABLE_ERROR };
     try {
       const { error } = await supabase.auth.signInWithOAuth({
         provider: 'google',
@@ -236,8 +277,9 @@ export function AuthProvider({ children }: { children: ReactNode }) {
   const updatePassword = useCallback(
     async (password: string): Promise<OperationResult> => {
       if (bypassAuth) return { ok: true };
-      const supabase = await getSupabase();
+      const supabase = await identityClient();
       if (!supabase) return { error: SERVER_ERROR };
+      if (supabase === UNAVAILABLE) return { error: IDENTITY_UNAVAILABLE_ERROR };
       try {
         const { error } = await supabase.auth.updateUser({ password });
         if (error) return { error: error.message };
@@ -277,6 +319,7 @@ export function AuthProvider({ children }: { children: ReactNode }) {
       user: state.user,
       session: state.session,
       loading: state.loading,
+      error,
       isAuthenticated: state.user !== null,
       isGuest: state.user?.isGuest === true,
       bypassAuth,
@@ -287,7 +330,7 @@ export function AuthProvider({ children }: { children: ReactNode }) {
       updatePassword,
       signOut,
     }),
-    [state, bypassAuth, checkEmail, signInWithPassword, signInWithGoogle, resetPasswordForEmail, updatePassword, signOut],
+    [state, error, bypassAuth, checkEmail, signInWithPassword, signInWithGoogle, resetPasswordForEmail, updatePassword, signOut],
   );
 
   return <AuthContext.Provider value={value}>{children}</AuthContext.Provider>;

@@ -19,15 +19,3 @@ export function RequireAuth({ children }: { children?: ReactNode }) {
   if (!user) return <Navigate to="/login" replace />;
   return <>{children ?? <Outlet />}</>;
 }
-
-/** Routes open without a signed-in user. */
-export const OPEN_ROUTES = [
-  '/login',
-  '/auth/callback',
-  '/auth/forgot-password',
-  '/auth/set-password',
-  '/auth/reset-password',
-  '/auth/welcome',
-  '/kiosk',
-  '/field',
-] as const;

@@ -6,6 +6,23 @@ import { getConfig } from '@/shared/config';
 /** The challenge service's published site key that always passes (development). */
 export const TURNSTILE_TEST_SITE_KEY = '1x00000000000000000000AA';
 
+let warnedNoKey = false;
+
+/**
+ * The site key the widget uses: the configured one; in a development build
+ * without one, the always-pass test key; in a production build without one,
+ * none (no widget, said once in the console).
+ */
+export function challengeSiteKey(configured: string, developmentBuild: boolean = import.meta.env.DEV): string {
+  if (configured) return configured;
+  if (developmentBuild) return TURNSTILE_TEST_SITE_KEY;
+  if (!warnedNoKey) {
+    warnedNoKey = true;
+    console.warn('[Turnstile] APP_TURNSTILE_SITE_KEY is empty: this build shows no challenge widget.');
+  }
+  return '';
+}
+
 export interface ChallengeHandle {
   reset(): void;
 }
@@ -30,7 +47,8 @@ export const ChallengeWidget = forwardRef<ChallengeHandle, ChallengeProps>(funct
       }
     },
   }));
-  const siteKey = getConfig().turnstileSiteKey || TURNSTILE_TEST_SITE_KEY;
+  const siteKey = challengeSiteKey(getConfig().turnstileSiteKey);
+  if (!siteKey) return null;
   return (
     <div className="auth-challenge">
       <Turnstile

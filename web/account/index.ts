@@ -12,6 +12,6 @@ export {
   type OperationResult,
   type CheckEmailResult,
 } from './AuthProvider';
-export { RequireAuth, OPEN_ROUTES } from './RequireAuth';
+export { RequireAuth } from './RequireAuth';
 export { isBypassAuth, isProductionOrigin } from './mode';
 export { useCurrentEstablishment, type CurrentEstablishment } from './establishment';

@@ -1,5 +1,6 @@
 // Guest mode and the production-origin rule.
 import { getConfig } from '@/shared/config';
+import { isDesktopScheme, nativeShell } from '@/shared/platform';
 import { isSupabaseConfigured } from './supabase';
 
 export const CONFIG_MISSING_ERROR =
@@ -16,13 +17,7 @@ interface LocationLike {
 }
 
 function inNativeShell(loc: LocationLike): boolean {
-  if (loc.protocol === 'capacitor:' || loc.protocol === 'ionic:') return true;
-  try {
-    const shell = (globalThis as { Capacitor?: { isNativePlatform?: () => boolean } }).Capacitor;
-    return shell?.isNativePlatform?.() === true;
-  } catch {
-    return false;
-  }
+  return loc.protocol === 'capacitor:' || loc.protocol === 'ionic:' || nativeShell() !== null;
 }
 
 /**
@@ -31,7 +26,7 @@ function inNativeShell(loc: LocationLike): boolean {
  * included, whatever host name it carries.
  */
 export function isProductionOrigin(loc: LocationLike = window.location, previewSuffix = getConfig().previewHostSuffix): boolean {
-  if (loc.protocol === 'tunevara:') return true;
+  if (isDesktopScheme(loc)) return true;
   const host = loc.hostname;
   if (!host) return false;
   if (host === 'localhost' || host === '127.0.0.1') return false;

@@ -48,10 +48,15 @@ export function getSupabase(): Promise<SupabaseClient | null> {
     return client;
   }
   const { supabaseUrl, supabaseAnonKey } = getConfig();
-  client = import('@supabase/supabase-js').then(({ createClient }) =>
-    createClient(supabaseUrl, supabaseAnonKey, {
-      auth: { persistSession: true, autoRefreshToken: true, detectSessionInUrl: true },
-    }),
+  client = import('@supabase/supabase-js').then(
+    ({ createClient }) =>
+      createClient(supabaseUrl, supabaseAnonKey, {
+        auth: { persistSession: true, autoRefreshToken: true, detectSessionInUrl: true },
+      }),
+    (failure: unknown) => {
+      client = null; // the next call loads it again
+      throw failure;
+    },
   );
   return client;
 }

@@ -3,7 +3,7 @@ import { AuthProvider } from '@/account';
 import { ServiceProvider } from '@/service';
 import { DesktopHooks } from '@/desktop';
 import { PlayerProvider } from '@/player';
-import { ZonesProvider } from '@/programming';
+import { ScheduleEngineHost, ZonesProvider } from '@/programming';
 import { AppShell } from './AppShell';
 import { ErrorBoundary } from './ErrorBoundary';
 import { SettingsProvider } from '@/settings';
@@ -13,6 +13,8 @@ export function App() {
   return (
     <BrowserRouter>
       <DesktopHooks />
+      {/* Before the player: on a login start the scheduled slot wins over resuming the last track. */}
+      <ScheduleEngineHost />
       <ErrorBoundary>
         <AuthProvider>
           <ServiceProvider>

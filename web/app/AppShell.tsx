@@ -5,6 +5,7 @@ import { AudioGraphProvider, MiniPlayer, PlayerBar } from '@/player';
 import { isDesktopHost } from '@/desktop';
 import { retryPendingAtStart } from '@/account/establishment/pending-sync';
 import { useLikeSync } from '@/library';
+import { useOptionalAuth } from '@/account';
 import { readString, writeString } from '@/shared/persistence';
 import { AppRoutes } from './routes';
 import { useSettings } from '@/settings';
@@ -15,6 +16,7 @@ const SearchModal = lazy(() => import('./search/SearchModal'));
 const AIDisclosureDialog = lazy(() => import('@/views/compliance/AIDisclosureDialog'));
 const Onboarding = lazy(() => import('@/views/onboarding/Onboarding'));
 const PlayerTour = lazy(() => import('@/views/tours/PlayerTour'));
+const SAVChatWidget = lazy(() => import('@/support/widget/SAVChatWidget'));
 
 export function isSignInPath(pathname: string): boolean {
   return pathname.startsWith('/login') || pathname.startsWith('/auth/');
@@ -77,6 +79,7 @@ export function AppShell() {
   const { settings, showOnboarding, setShowOnboarding, setUserPrefs, hasAcknowledgedAIDisclosure } = useSettings();
   const setStartPlayerTour = useUIStore((s) => s.setStartPlayerTour);
   const theme = useThemeAttribute();
+  const signedIn = Boolean(useOptionalAuth()?.user);
 
   const signIn = isSignInPath(pathname);
   const hidePlayer = signIn || pathname === '/kiosk';
@@ -101,6 +104,12 @@ export function AppShell() {
       </AudioGraphProvider>
 
       {!signIn && <Suspense fallback={null}><SearchModal /></Suspense>}
+
+      {!signIn && signedIn && (
+        <Suspense fallback={null}>
+          <SAVChatWidget />
+        </Suspense>
+      )}
 
       {/* The now-playing view, the queue drawer, the keyboard shortcuts and the
           track announcer are mounted by the player provider itself. */}

@@ -6,7 +6,7 @@ import { RouteSkeleton } from './components/RouteSkeleton';
 import { BottomTabs } from './BottomTabs';
 import { LogoText } from './Logo';
 import { Sidebar } from './Sidebar';
-import { useNarrowScreen } from '@/shared/use-narrow-screen';
+import { useNarrowScreen } from '@/shared/platform';
 import { useUIStore } from '@/shared/ui-store';
 import './Layout.css';
 

@@ -1,5 +1,6 @@
 import { useMemo, useState, type FormEvent, type KeyboardEvent } from 'react';
-import { Link, useLocation, useNavigate } from 'react-router';
+import { Link, NavLink, useLocation, useNavigate } from 'react-router';
+import * as Tooltip from '@radix-ui/react-tooltip';
 import {
   DndContext,
   KeyboardSensor,
@@ -42,21 +43,38 @@ import { capture } from '@/telemetry/capture';
 import { EmptyState } from './components/EmptyState';
 import { ContextualHint } from './components/ContextualHint';
 import { LogoBars, LogoGlyph, LogoText } from './Logo';
-import { isNavActive } from './nav-active';
 import { KEY_HINT_CREATE } from '@/shared/storage-keys';
 import { useUIStore, type CurrentPlaylist } from '@/shared/ui-store';
 import './Sidebar.css';
 
 function NavItem({ to, label, icon, exact = false, onNavigate }: { to: string; label: string; icon: React.ReactNode; exact?: boolean; onNavigate: () => void }) {
-  const { pathname } = useLocation();
-  const active = isNavActive(pathname, to, exact);
   return (
-    <Link to={to} className={`sidebar-link${active ? ' active' : ''}`} aria-current={active ? 'page' : undefined} onClick={onNavigate}>
+    <NavLink to={to} end={exact} className="sidebar-link" onClick={onNavigate}>
       <span className="sidebar-link-icon" aria-hidden="true">
         {icon}
       </span>
       <span className="sidebar-link-label">{label}</span>
-    </Link>
+    </NavLink>
+  );
+}
+
+/** The "Read-only" badge of the vendor's playlists, explained in a tooltip on hover or focus. */
+function ReadOnlyBadge() {
+  return (
+    <Tooltip.Provider delayDuration={300}>
+      <Tooltip.Root>
+        <Tooltip.Trigger asChild>
+          <span className="sidebar-badge" tabIndex={0}>
+            Read-only
+          </span>
+        </Tooltip.Trigger>
+        <Tooltip.Portal>
+          <Tooltip.Content className="sidebar-tooltip" side="bottom" sideOffset={6}>
+            Playlists gérées par Tunevara — lecture seule
+          </Tooltip.Content>
+        </Tooltip.Portal>
+      </Tooltip.Root>
+    </Tooltip.Provider>
   );
 }
 
@@ -243,9 +261,7 @@ export function Sidebar() {
               <h2 id="sidebar-tunevara-title" className="sidebar-section-title">
                 BIBLIOTHÈQUE TUNEVARA
               </h2>
-              <span className="sidebar-badge" title="Playlists gérées par Tunevara — lecture seule">
-                Read-only
-              </span>
+              <ReadOnlyBadge />
             </div>
             <ul className="sidebar-playlist-list">
               {suggestions.map((p) => (

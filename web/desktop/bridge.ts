@@ -6,6 +6,7 @@
 //   window.__TUNEVARA_OS__ = { platform, version, locale }
 // Commands answer a JSON value or reject with the host's error text. Events reach
 // a callback registered with transformCallback as { event, id, payload }.
+import { isDesktopScheme } from '@/shared/platform';
 
 export interface HostInternals {
   invoke(cmd: string, args?: Record<string, unknown>): Promise<unknown>;
@@ -50,7 +51,7 @@ export function computeDesktopLocation(
 ): boolean {
   if (win.__TUNEVARA_INTERNALS__) return true;
   const { protocol, hostname, origin } = win.location;
-  return origin === HOST_ORIGIN || protocol === 'tunevara:' || hostname === HOST_LOCAL_HOSTNAME;
+  return origin === HOST_ORIGIN || isDesktopScheme({ protocol }) || hostname === HOST_LOCAL_HOSTNAME;
 }
 
 /** Location test, computed once when the main script loads. */

@@ -48,3 +48,16 @@ export {
 } from './hooks';
 export { DesktopHooks } from './DesktopHooks';
 export { getStartupFacts, type StartupFacts } from './startup-facts';
+export {
+  hasNativeAudio,
+  nativeAudio,
+  listenAudioEvents,
+  AUDIO_EVENTS,
+  type AudioEventName,
+  type AudioEventPayload,
+  type DeckTag,
+  type NativeAudioCommands,
+  type NativeAudioState,
+  type NativeDeckIndex,
+  type OutputDeviceInfo,
+} from './audio';

@@ -30,6 +30,11 @@ test('sidebar sections, favourites badge and the create form', async ({ page }) 
   // Empty state, then the hint on the create button.
   await expect(sidebar.getByText('Aucune playlist')).toBeVisible();
   await expect(page.getByRole('dialog').getByText('Créez votre première playlist personnalisée')).toBeVisible();
+  // The tip sits to the right of its button, level with it.
+  const tip = (await page.getByRole('dialog', { name: 'Astuce' }).boundingBox())!;
+  const button = (await sidebar.getByRole('button', { name: 'Créer une nouvelle playlist' }).boundingBox())!;
+  expect(tip.x).toBeGreaterThanOrEqual(button.x + button.width);
+  expect(Math.abs(tip.y + tip.height / 2 - (button.y + button.height / 2))).toBeLessThan(4);
   await sidebar.getByRole('button', { name: 'Créer une nouvelle playlist' }).click();
   await expect(page.getByText('Créez votre première playlist personnalisée')).toHaveCount(0);
   const field = sidebar.getByRole('textbox', { name: 'Nom de la nouvelle playlist' });

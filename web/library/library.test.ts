@@ -15,6 +15,7 @@ import {
   likeSyncRequest,
   mergePlaylists,
   ONBOARDING_KEYS,
+  onUserPlaylistDeleted,
   isOnboardingNeeded,
   isTourNeeded,
   markTourDone,
@@ -91,6 +92,16 @@ describe('user playlists', () => {
     expect(JSON.parse(localStorage.getItem('tunevara:user-playlists')!)).toEqual(before);
   });
 
+  it('deleting a playlist tells the subscribers of deletions, once, with its id', () => {
+    const p = ops.create('Matin');
+    const heard = vi.fn();
+    const off = onUserPlaylistDeleted(heard);
+    ops.delete(p.id);
+    off();
+    ops.delete('after-unsubscribe');
+    expect(heard.mock.calls).toEqual([[p.id]]);
+    expect(userPlaylistsStore.get()).toEqual([]);
+  });
 
   it('a failed write is logged with its prefix; memory and subscribers still follow', () => {
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});

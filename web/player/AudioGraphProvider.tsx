@@ -2,14 +2,14 @@
 // rest of the front end (the player, the equaliser of the settings screen) and
 // passes the crossfade setting on to the engine.
 import { createContext, useContext, useEffect, useMemo, useSyncExternalStore, type ReactNode } from 'react';
-import type { AudioEngine } from './audio/AudioEngine';
+import type { PlayerEngine } from './audio/engine';
 import { graph, graphVersion, initGraph, isGraphReady, setGraphCrossfade, subscribeGraph, type AudioGraphRefs } from './audio/audioGraph';
 
 export interface AudioGraphContextValue extends AudioGraphRefs {
   graphReady: boolean;
   initGraph: () => void;
   isInitialized: boolean;
-  engine: AudioEngine | null;
+  engine: PlayerEngine | null;
 }
 
 export const AudioGraphContext = createContext<AudioGraphContextValue | null>(null);

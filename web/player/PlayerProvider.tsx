@@ -7,23 +7,16 @@ import { useCallback, useEffect, useMemo, useRef, useSyncExternalStore, type Rea
 import { useInRouterContext } from 'react-router';
 import { catalogTracks, type Track } from '@/catalog';
 import { useLikedTracks } from '@/library';
-import { onSignedOut } from '@/shared/session-events';
 import { useUIStore } from '@/shared/ui-store';
 import { Player } from './controller/Player';
-import { resetController, useControllerStore } from './controller/controllerStore';
+import { useControllerStore } from './controller/controllerStore';
 import { queueAddEnd, queueAddFront, queuePop, queueRemoveId } from './controller/rules';
 import { logPlay, usePlayHistory } from './store/playHistory';
-import { resetPlayerStore as resetStore, setTrackIndex, usePlayerStore } from './store/playerStore';
+import { setTrackIndex, usePlayerStore } from './store/playerStore';
 import { ActionsContext, StateContext, type PlayerActionsValue, type PlayerStateValue } from './player-context';
 import { PlayerShortcuts } from './views/PlayerShortcuts';
 import { TrackAnnouncer } from './views/TrackAnnouncer';
 import { PlayerOverlays } from './views/PlayerOverlays';
-
-// Sign-out: the player and its controller go back to their defaults, the stored player is forgotten.
-onSignedOut(() => {
-  resetStore();
-  resetController();
-});
 
 function useActions(): PlayerActionsValue {
   const activeAudioElementRef = useRef<HTMLAudioElement | null>(null);

@@ -4,11 +4,12 @@ export {
   HOUR_KEYS,
   emptyScheduleRecord,
   normalizeScheduleRecord,
-  readScheduleRecord,
   removePlaylistFromRecord,
-  removePlaylistFromSchedules,
   sortSets,
   type ScheduleRecord,
   type ScheduleSet,
   type EngineState,
 } from './schedule-storage';
+export { scheduleStore, scheduleActions, removePlaylistFromSchedules, useSchedule } from './schedule-store';
+export { launchSchedule, stopSchedule } from './schedule-launch';
+export { ScheduleEngineHost, scheduleEngine, useScheduleEngine } from './schedule-engine';

@@ -1,6 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import { userPlaylistActions, userPlaylistsStore } from '@/library';
 import { normalizeScheduleRecord, removePlaylistFromRecord, type ScheduleRecord } from './schedule-storage';
+import { scheduleActions, scheduleStore } from './schedule-store';
 
 const NOW = 1_700_000_000_000;
 const empty = { _v: 1, sets: [], engineState: 'idle' };
@@ -56,7 +57,7 @@ describe('stored schedule record', () => {
 describe('a playlist deleted from the library', () => {
   it('deleting a playlist clears its schedule cells and bumps only the sets that held it', () => {
     const p = userPlaylistActions.create('Matin');
-    const stored = {
+    const stored: ScheduleRecord = {
       _v: 1,
       engineState: 'armed',
       sets: [
@@ -65,12 +66,12 @@ describe('a playlist deleted from the library', () => {
         { id: 's3', days: [2], grid: { '11:00': p.id, '12:00': p.id }, createdAt: 1, updatedAt: 1 },
       ],
     };
-    localStorage.setItem('tunevara:schedule-v1', JSON.stringify(stored));
+    scheduleStore.set(stored);
     const changed = vi.fn();
     window.addEventListener('tunevara:schedule-changed', changed);
     userPlaylistActions.delete(p.id);
     window.removeEventListener('tunevara:schedule-changed', changed);
-    const after = JSON.parse(localStorage.getItem('tunevara:schedule-v1')!);
+    let after = JSON.parse(localStorage.getItem('tunevara:schedule-v1')!);
     expect(after.sets.map((s: { grid: object }) => s.grid)).toEqual([{ '09:00': 'movement' }, { '10:00': 'movement' }, {}]);
     expect(after.sets[0].updatedAt).toBeGreaterThan(1);
     expect(after.sets[1].updatedAt).toBe(1);
@@ -78,5 +79,9 @@ describe('a playlist deleted from the library', () => {
     expect(after.engineState).toBe('armed');
     expect(changed).toHaveBeenCalledTimes(1);
     expect(userPlaylistsStore.get()).toEqual([]);
+    // The removal went through the store: a later edit writes the record without the playlist.
+    scheduleActions.paintCell('s2', '13:00', 'zen-wellness');
+    after = JSON.parse(localStorage.getItem('tunevara:schedule-v1')!);
+    expect(after.sets.map((s: { grid: object }) => s.grid)).toEqual([{ '09:00': 'movement' }, { '10:00': 'movement', '13:00': 'zen-wellness' }, {}]);
   });
 });

@@ -1,10 +1,6 @@
-// The stored schedule record (key tunevara:schedule-v1): its loading rules and the
-// removal of a playlist from every grid. Removal edits the stored record and
-// announces it with the schedule's change event, which a store of the record
-// re-reads on (persistence's `reloadOn`).
-import { readJson, writeJson } from '@/shared/persistence';
-import { EVENT_SCHEDULE_CHANGED, KEY_SCHEDULE } from '@/shared/storage-keys';
-import { onUserPlaylistDeleted } from '@/library';
+// The stored schedule record (key tunevara:schedule-v1): its loading rules, the
+// sort of its sets and the removal of a playlist from every grid, as pure functions
+// over records. The store (schedule-store.ts) applies them.
 
 export const HOUR_KEYS = Object.freeze(
   Array.from({ length: 18 }, (_, i) => `${String(i + 6).padStart(2, '0')}:00`),
@@ -77,10 +73,6 @@ export function normalizeScheduleRecord(raw: unknown, now = Date.now()): Schedul
   return record;
 }
 
-export function readScheduleRecord(): ScheduleRecord {
-  return normalizeScheduleRecord(readJson(KEY_SCHEDULE));
-}
-
 /**
  * Every grid entry naming the playlist (compared as strings) is deleted; only the
  * sets that lost an entry get a new `updatedAt`. Returns the same object when
@@ -99,19 +91,3 @@ export function removePlaylistFromRecord(record: ScheduleRecord, playlistId: str
   });
   return changed ? { ...record, sets } : record;
 }
-
-/** Removes a deleted playlist from every schedule grid. */
-export function removePlaylistFromSchedules(playlistId: string): void {
-  const current = readScheduleRecord();
-  const next = removePlaylistFromRecord(current, playlistId);
-  if (next === current) return; // nothing scheduled it: leave the stored record alone
-  writeJson(KEY_SCHEDULE, next, '[useSchedule]');
-  try {
-    window.dispatchEvent(new Event(EVENT_SCHEDULE_CHANGED));
-  } catch {
-    // nobody listens outside a window
-  }
-}
-
-// A playlist the library deletes leaves every grid.
-onUserPlaylistDeleted(removePlaylistFromSchedules);

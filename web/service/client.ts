@@ -66,9 +66,8 @@ export function callMutation<P extends MutationPath>(path: P, input: ProcedureIn
   return getServiceClient().mutation(path, input) as Promise<ProcedureOutput<P>>;
 }
 
-/** The message a screen shows for a failed call. */
+/** The text of a failed call, for a toast or an analytics property. */
 export function errorMessage(error: unknown): string {
   if (error instanceof Error) return error.message;
-  if (typeof error === 'string') return error;
-  return 'Unknown error';
+  return typeof error === 'string' ? error : String(error);
 }

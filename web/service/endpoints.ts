@@ -52,7 +52,7 @@ async function postAccount(path: string, payload: unknown, withSeed: boolean): P
 
 /** POST /api/auth/check-email (rejects on a transport failure). */
 export function postCheckEmail(email: string, turnstileToken: string): Promise<AccountAnswer> {
-  return postAccount(ENDPOINTS.checkEmail.path, { email, turnstileToken }, true);
+  return postAccount(ENDPOINTS.checkEmail, { email, turnstileToken }, true);
 }
 
 /** POST /api/auth/login; `fingerprintHints` is absent when not given. */
@@ -62,17 +62,17 @@ export function postLogin(
   turnstileToken: string,
   fingerprintHints?: Record<string, unknown>,
 ): Promise<AccountAnswer> {
-  return postAccount(ENDPOINTS.login.path, { email, password, turnstileToken, fingerprintHints }, true);
+  return postAccount(ENDPOINTS.login, { email, password, turnstileToken, fingerprintHints }, true);
 }
 
 /** POST /api/auth/forgot-password. */
 export function postForgotPassword(email: string, turnstileToken: string): Promise<AccountAnswer> {
-  return postAccount(ENDPOINTS.forgotPassword.path, { email, turnstileToken }, false);
+  return postAccount(ENDPOINTS.forgotPassword, { email, turnstileToken }, false);
 }
 
 /** POST /api/auth/mark-password-set with the access token and no body. */
 export async function postMarkPasswordSet(accessToken: string): Promise<Response> {
-  return fetch(apiUrl(ENDPOINTS.markPasswordSet.path), {
+  return fetch(apiUrl(ENDPOINTS.markPasswordSet), {
     method: 'POST',
     headers: { 'Content-Type': JSON_TYPE, ...bearer(accessToken) },
   });
@@ -80,7 +80,7 @@ export async function postMarkPasswordSet(accessToken: string): Promise<Response
 
 /** GET /api/certificate/download (the PDF bytes on success). */
 export function fetchCertificate(accessToken: string | null | undefined): Promise<Response> {
-  return fetch(apiUrl(ENDPOINTS.certificate.path), { method: 'GET', headers: bearer(accessToken) });
+  return fetch(apiUrl(ENDPOINTS.certificate), { method: 'GET', headers: bearer(accessToken) });
 }
 
 /** The support widget's chat request (support-chat origin, guest token when signed out). */
@@ -90,7 +90,7 @@ export function postWidgetChat(
   accessToken: string | null | undefined,
   signal?: AbortSignal,
 ): Promise<Response> {
-  return fetch(`${getConfig().supportOrigin}${ENDPOINTS.widgetChat.path}`, {
+  return fetch(`${getConfig().supportOrigin}${ENDPOINTS.widgetChat}`, {
     method: 'POST',
     headers: { 'Content-Type': JSON_TYPE, ...bearer(accessToken || GUEST_TOKEN) },
     body: JSON.stringify({ message, sessionId }),
@@ -105,7 +105,7 @@ export function postPageChat(
   storedToken: string | null | undefined,
   signal?: AbortSignal,
 ): Promise<Response> {
-  return fetch(serviceUrl(ENDPOINTS.pageChat.path), {
+  return fetch(serviceUrl(ENDPOINTS.pageChat), {
     method: 'POST',
     headers: { 'Content-Type': JSON_TYPE, ...bearer(storedToken) },
     body: JSON.stringify({ message, sessionId }),
@@ -115,7 +115,7 @@ export function postPageChat(
 
 /** The single-event tracking form (start-with-the-system setting changes). */
 export function postTrackingEvent(eventType: string, payload: unknown): Promise<Response> {
-  return fetch(serviceUrl(ENDPOINTS.trackingEvent.path), {
+  return fetch(serviceUrl(ENDPOINTS.trackingEvent), {
     method: 'POST',
     headers: { 'Content-Type': JSON_TYPE },
     body: JSON.stringify({ event_type: eventType, payload }),

@@ -21,4 +21,4 @@ export {
 } from './query';
 export * from './procedures';
 export * as endpoints from './endpoints';
-export { GUEST_TOKEN, getAccessToken, subscribeAccessToken } from './session-token';
+export { GUEST_TOKEN, getAccessToken } from './session-token';

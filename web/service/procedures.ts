@@ -266,35 +266,15 @@ export const QUERY_CLIENT_DEFAULTS = {
 
 // ----- plain endpoints ---------------------------------------------------------
 
-export type EndpointOrigin = 'apiBase' | 'serviceOrigin' | 'supportOrigin';
-
-export interface EndpointSpec {
-  path: string;
-  method: 'GET' | 'POST' | 'WebSocket';
-  origin: EndpointOrigin;
-  /** JSON body members, in order ([] for none). */
-  body: readonly string[];
-  /** What travels in the headers besides the JSON content type. */
-  auth: 'none' | 'device-seed' | 'bearer' | 'bearer-if-signed-in' | 'bearer-or-guest' | 'bearer-if-stored';
-}
-
-/** Every plain endpoint (endpoints.ts sends them). */
+/** The path of every plain endpoint (endpoints.ts sends them). */
 export const ENDPOINTS = {
-  checkEmail: { path: '/api/auth/check-email', method: 'POST', origin: 'apiBase', body: ['email', 'turnstileToken'], auth: 'device-seed' },
-  login: {
-    path: '/api/auth/login',
-    method: 'POST',
-    origin: 'apiBase',
-    body: ['email', 'password', 'turnstileToken', 'fingerprintHints'],
-    auth: 'device-seed',
-  },
-  forgotPassword: { path: '/api/auth/forgot-password', method: 'POST', origin: 'apiBase', body: ['email', 'turnstileToken'], auth: 'none' },
-  markPasswordSet: { path: '/api/auth/mark-password-set', method: 'POST', origin: 'apiBase', body: [], auth: 'bearer' },
-  certificate: { path: '/api/certificate/download', method: 'GET', origin: 'apiBase', body: [], auth: 'bearer-if-signed-in' },
-  pageChat: { path: '/api/sav/chat', method: 'POST', origin: 'serviceOrigin', body: ['message', 'sessionId'], auth: 'bearer-if-stored' },
-  widgetChat: { path: '/api/sav/chat', method: 'POST', origin: 'supportOrigin', body: ['message', 'sessionId'], auth: 'bearer-or-guest' },
-  trackingBatch: { path: '/api/tracking/events', method: 'POST', origin: 'serviceOrigin', body: ['events'], auth: 'none' },
-  trackingEvent: { path: '/api/tracking/events', method: 'POST', origin: 'serviceOrigin', body: ['event_type', 'payload'], auth: 'none' },
-  c2paManifest: { path: '/api/tracks/{trackId}/c2pa.manifest', method: 'GET', origin: 'serviceOrigin', body: [], auth: 'bearer-if-signed-in' },
-  zoneSocket: { path: '/api/zones/{zoneId}/ws?token={token}', method: 'WebSocket', origin: 'serviceOrigin', body: [], auth: 'none' },
-} as const satisfies Record<string, EndpointSpec>;
+  checkEmail: '/api/auth/check-email',
+  login: '/api/auth/login',
+  forgotPassword: '/api/auth/forgot-password',
+  markPasswordSet: '/api/auth/mark-password-set',
+  certificate: '/api/certificate/download',
+  pageChat: '/api/sav/chat',
+  widgetChat: '/api/sav/chat',
+  trackingBatch: '/api/tracking/events',
+  trackingEvent: '/api/tracking/events',
+} as const;

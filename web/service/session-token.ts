@@ -4,25 +4,14 @@
 /** The bearer token of guest mode (and of the support widget when signed out). */
 export const GUEST_TOKEN = 'anon-bearer';
 
-type Listener = (token: string | null) => void;
-
 let accessToken: string | null = null;
-const listeners = new Set<Listener>();
 
 export function getAccessToken(): string | null {
   return accessToken;
 }
 
 export function setAccessToken(token: string | null): void {
-  const next = token && token.length > 0 ? token : null;
-  if (next === accessToken) return;
-  accessToken = next;
-  for (const listener of [...listeners]) listener(next);
-}
-
-export function subscribeAccessToken(listener: Listener): () => void {
-  listeners.add(listener);
-  return () => listeners.delete(listener);
+  accessToken = token || null;
 }
 
 // The first session lookup of a signed-in build takes a moment (the identity

@@ -2,41 +2,15 @@
 // storage as plain text: the device seed (sent with sign-in requests) and the
 // device fingerprint (a version-7 UUID labelling tracking and zone events).
 // Neither comes from the hardware or the user, and nothing deletes them.
-import { KEY_DEVICE_FINGERPRINT, KEY_DEVICE_SEED } from '@/shared/storage-keys';
-import { uuidv7 } from '@/shared/uuidv7';
+import { readString, writeString } from './persistence';
+import { nativeShell } from './platform';
+import { KEY_DEVICE_FINGERPRINT, KEY_DEVICE_SEED } from './storage-keys';
+import { uuidv7 } from './uuidv7';
 
 let seed: string | null = null;
 let pendingSeed: Promise<string> | null = null;
 let fingerprint: string | null = null;
 let pendingFingerprint: Promise<string> | null = null;
-
-function storage(): Storage | null {
-  try {
-    return typeof window !== 'undefined' ? window.localStorage : null;
-  } catch {
-    return null;
-  }
-}
-
-function read(key: string): string | null {
-  try {
-    const value = storage()?.getItem(key);
-    return value === undefined ? null : value ?? null;
-  } catch {
-    return null;
-  }
-}
-
-function write(key: string, value: string): boolean {
-  try {
-    const target = storage();
-    if (!target) return false;
-    target.setItem(key, value);
-    return true;
-  } catch {
-    return false;
-  }
-}
 
 /** A version-4 UUID, or a time-based fallback text without any random source. */
 export function makeSeed(): string {
@@ -63,10 +37,10 @@ export function getDeviceSeed(): Promise<string> {
   if (seed !== null) return Promise.resolve(seed);
   if (pendingSeed) return pendingSeed;
   pendingSeed = Promise.resolve().then(() => {
-    let value = read(KEY_DEVICE_SEED);
+    let value = readString(KEY_DEVICE_SEED);
     if (!value) {
       value = makeSeed();
-      write(KEY_DEVICE_SEED, value); // a refused write: used for this run only
+      writeString(KEY_DEVICE_SEED, value, '[device]'); // a refused write: used for this run only
     }
     seed = value;
     pendingSeed = null;
@@ -75,16 +49,9 @@ export function getDeviceSeed(): Promise<string> {
   return pendingSeed;
 }
 
-interface NativeShell {
-  isNativePlatform?: () => boolean;
-  Plugins?: { Device?: { getId?: () => Promise<{ identifier?: string }> } };
-}
-
 async function nativeDeviceId(): Promise<string | null> {
   try {
-    const shell = (globalThis as { Capacitor?: NativeShell }).Capacitor;
-    if (!shell?.isNativePlatform?.()) return null;
-    const result = await shell.Plugins?.Device?.getId?.();
+    const result = await nativeShell()?.Plugins?.Device?.getId?.();
     return result?.identifier ? String(result.identifier) : null;
   } catch {
     return null;
@@ -99,10 +66,10 @@ export function getDeviceFingerprint(): Promise<string> {
   pendingFingerprint = (async () => {
     try {
       const native = await nativeDeviceId();
-      let value = native ?? read(KEY_DEVICE_FINGERPRINT);
+      let value = native ?? readString(KEY_DEVICE_FINGERPRINT);
       if (!value) {
         value = uuidv7();
-        write(KEY_DEVICE_FINGERPRINT, value);
+        writeString(KEY_DEVICE_FINGERPRINT, value, '[device]');
       }
       fingerprint = value;
       return value;

@@ -144,7 +144,7 @@ describe('plain-JSON stores', () => {
     vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
       throw new Error('denied');
     });
-    store.set([1]);
+    expect(store.set([1])).toBe(false);
     expect(store.get()).toEqual([1]);
     expect(warn.mock.calls[0][0]).toBe('[nums] persist failed:');
   });

@@ -136,7 +136,10 @@ export interface PersistedStoreConfig<T, P> {
   crossWindow?: boolean;
 }
 
-export type PersistedStore<T, P> = UseBoundStore<Mutate<StoreApi<T>, [['zustand/persist', P]]>>;
+export type PersistedStore<T, P> = UseBoundStore<Mutate<StoreApi<T>, [['zustand/persist', P]]>> & {
+  /** Applies a change another window made (and stored): nothing is written back. */
+  setStateFromElsewhere(patch: Partial<T>): void;
+};
 
 interface GuardedStorage<P> extends PersistStorage<P> {
   /** While true, writes are skipped (re-reading what another window wrote). */
@@ -193,7 +196,7 @@ export function createPersistedStore<T extends object, P = Partial<T>>(
   initializer: StateCreator<T, [['zustand/persist', unknown]], []>,
 ): PersistedStore<T, P> {
   const storage = envelopeStorage<P>(config.logPrefix);
-  const store = create<T>()(
+  const created = create<T>()(
     persist<T, [], [], P>(initializer, {
       name: config.key,
       version: 0,
@@ -211,6 +214,17 @@ export function createPersistedStore<T extends object, P = Partial<T>>(
       },
     }),
   );
+
+  const store = Object.assign(created, {
+    setStateFromElsewhere(patch: Partial<T>) {
+      if (storage) storage.muted = true;
+      try {
+        created.setState(patch);
+      } finally {
+        if (storage) storage.muted = false;
+      }
+    },
+  });
 
   if (storage && config.crossWindow !== false && typeof window !== 'undefined') {
     window.addEventListener('storage', (event) => {
@@ -246,13 +260,18 @@ export interface JsonStoreConfig<T> {
    * 'fallback' (default) starts from the empty value, 'keep' keeps the current one.
    */
   badReload?: 'fallback' | 'keep';
+  /** Called after a write failed (already logged); the value stays in memory. */
+  onPersistFailed?: () => void;
 }
 
 export interface JsonStore<T> {
   readonly key: string;
   get(): T;
-  /** Replaces the value (or maps it), writes it through and notifies. */
-  set(next: T | ((prev: T) => T)): void;
+  /**
+   * Replaces the value (or maps it), writes it through and notifies. Returns
+   * false when the write failed (the new value is kept in memory).
+   */
+  set(next: T | ((prev: T) => T)): boolean;
   subscribe(listener: () => void): () => void;
   /** Re-reads the key (storage event, change event, tests). */
   reload(): void;
@@ -294,11 +313,14 @@ export function createJsonStore<T>(config: JsonStoreConfig<T>): JsonStore<T> {
       } catch (error) {
         console.warn(`${config.logPrefix} persist failed:`, error);
       }
-      if (text !== null && writeString(config.key, text, config.logPrefix)) lastRaw = text;
+      const written = text !== null && writeString(config.key, text, config.logPrefix);
+      if (written) lastRaw = text;
+      else config.onPersistFailed?.();
       notify();
       if (config.changeEvent && typeof window !== 'undefined') {
         window.dispatchEvent(new Event(config.changeEvent));
       }
+      return written;
     },
     subscribe(listener) {
       listeners.add(listener);

@@ -39,4 +39,12 @@ describe('useUIStore', () => {
     s.resetUIStore();
     expect(uiFields(useUIStore.getState())).toEqual(UI_DEFAULTS);
   });
+
+  it("another window's change is applied without writing the key it removed at sign-out", () => {
+    useUIStore.getState().setCurrentPlaylist({ id: 'movement', name: 'Movement' });
+    localStorage.removeItem('tunevara:ui'); // the other window signed out
+    applyRemoteUIFields({ ...UI_DEFAULTS });
+    expect(useUIStore.getState().currentPlaylist).toBeNull();
+    expect(localStorage.getItem('tunevara:ui')).toBeNull();
+  });
 });

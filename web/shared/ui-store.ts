@@ -133,7 +133,9 @@ export function applyRemoteUIFields(data: unknown): void {
   }
   applyingRemote = true;
   try {
-    useUIStore.setState(patch);
+    // The sending window stored its change (or removed the key at sign-out): writing
+    // it again here could bring back a key that was just removed.
+    useUIStore.setStateFromElsewhere(patch);
   } finally {
     applyingRemote = false;
   }

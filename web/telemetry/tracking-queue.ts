@@ -39,7 +39,7 @@ export const FLUSH_DELAY_MS = 10_000;
 export const QUEUE_LIMIT = 2000;
 
 export function trackingEndpoint(): string {
-  return serviceUrl(ENDPOINTS.trackingBatch.path);
+  return serviceUrl(ENDPOINTS.trackingBatch);
 }
 
 /** Skip class from the position (seconds) at which the track was left. */

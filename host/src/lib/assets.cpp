@@ -38,6 +38,11 @@ std::optional<std::string> normalize_request_path(const std::string& raw) {
   return path;
 }
 
+const EmbeddedAsset* AssetServer::file(const std::string& request_path) const {
+  const auto path = normalize_request_path(request_path);
+  return path ? find(*path) : nullptr;
+}
+
 std::optional<std::string> AssetServer::resolve(const std::string& request_path) const {
   const auto path = normalize_request_path(request_path);
   if (!path) return std::nullopt;

@@ -23,6 +23,8 @@ class AssetServer {
   // The key that would answer, without decompressing.
   std::optional<std::string> resolve(const std::string& request_path) const;
   const AssetTable& table() const { return table_; }
+  // The entry stored under exactly this path (no page fallback), or nullptr.
+  const EmbeddedAsset* file(const std::string& request_path) const;
 
  private:
   const EmbeddedAsset* find(const std::string& key) const;

@@ -71,6 +71,7 @@ void Host::on_close_requested(Window& window) {
 
 void Host::on_page_started() {
   events_.page_reset();
+  if (audio_) audio_->reset();  // the new page starts from silence
 }
 
 void Host::on_exit() {
@@ -92,6 +93,7 @@ void Host::register_commands() {
   register_window_commands();
   register_service_commands();
   register_updater_commands();
+  register_audio_commands();
 }
 
 void Host::register_host_commands() {
@@ -389,6 +391,107 @@ void Host::register_updater_commands() {
           shared->resolve(nullptr);
         });
       });
+}
+
+}  // namespace tv
+
+namespace tv {
+
+namespace {
+double arg_number(const json& args, const char* name) {
+  const json& v = arg(args, name);
+  if (!v.is_number()) throw CommandError(std::string("Argument « ") + name + " » : nombre attendu");
+  return v.get<double>();
+}
+int arg_deck(const json& args) {
+  const json& v = arg(args, "deck");
+  if (!v.is_number_integer() || (v.get<int>() != 0 && v.get<int>() != 1)) {
+    throw CommandError("Argument « deck » : 0 ou 1 attendu");
+  }
+  return v.get<int>();
+}
+}  // namespace
+
+void Host::register_audio_commands() {
+  AudioOutput* output = platform_.audio_output();
+  if (!output) return;  // the page plays sound itself
+  AudioSourcePolicy policy;
+  policy.media_host = options_.media_host;
+  policy.vendor_domain = options_.vendor_domain;
+  policy.embedded = [assets = options_.assets](const std::string& path) -> std::optional<AudioSource> {
+    const EmbeddedAsset* entry = assets ? assets->file(path) : nullptr;
+    if (!entry) return std::nullopt;
+    AudioSource s;
+    if (!entry->brotli) {
+      s.data = entry->data;
+      s.size = entry->size;
+      return s;
+    }
+    auto bytes = brotli_decompress(entry->data, entry->size, entry->original_size);
+    if (!bytes) return std::nullopt;
+    s.owned = std::make_shared<const std::string>(std::move(*bytes));
+    s.data = reinterpret_cast<const unsigned char*>(s.owned->data());
+    s.size = s.owned->size();
+    return s;
+  };
+  audio_ = std::make_unique<AudioEngine>(platform_, *output, std::move(policy),
+                                         [this](const std::string& event, const json& payload) {
+                                           events_.emit(event, payload);
+                                         });
+  AudioEngine& a = *audio_;
+  bridge_.add("plugin:audio|load", [&a](const json& args) {
+    const double position = args.contains("position") ? arg_number(args, "position") : 0.0;
+    const bool play = args.contains("play") && args["play"].is_boolean() && args["play"].get<bool>();
+    return a.load(arg_deck(args), arg_string(args, "address"), position, play);
+  });
+  bridge_.add("plugin:audio|play", [&a](const json& args) {
+    a.play(arg_deck(args));
+    return json();
+  });
+  bridge_.add("plugin:audio|pause", [&a](const json& args) {
+    a.pause(arg_deck(args));
+    return json();
+  });
+  bridge_.add("plugin:audio|seek", [&a](const json& args) {
+    a.seek(arg_deck(args), arg_number(args, "position"));
+    return json();
+  });
+  bridge_.add("plugin:audio|arm", [&a](const json& args) {
+    const json& v = args.contains("address") ? args["address"] : json();
+    if (!v.is_null() && !v.is_string()) throw CommandError("Argument « address » : texte attendu");
+    return a.arm(v.is_string() ? v.get<std::string>() : std::string());
+  });
+  bridge_.add("plugin:audio|skip", [&a](const json&) {
+    a.skip();
+    return json();
+  });
+  bridge_.add("plugin:audio|set_volume", [&a](const json& args) {
+    a.set_volume(arg_number(args, "volume"));
+    return json();
+  });
+  bridge_.add("plugin:audio|set_crossfade", [&a](const json& args) {
+    const json& v = args.contains("seconds") ? args["seconds"] : json();
+    a.set_crossfade(v.is_number() ? v.get<double>() : 0.0);
+    return json();
+  });
+  bridge_.add("plugin:audio|set_equalizer", [&a](const json& args) {
+    const json& v = arg(args, "gains");
+    if (!v.is_array()) throw CommandError("Argument « gains » : liste attendue");
+    std::vector<double> gains;
+    for (const auto& g : v) {
+      if (!g.is_number()) throw CommandError("Argument « gains » : nombres attendus");
+      gains.push_back(g.get<double>());
+    }
+    a.set_equalizer(gains);
+    return json();
+  });
+  bridge_.add("plugin:audio|output_devices", [&a](const json&) { return a.devices(); });
+  bridge_.add("plugin:audio|set_output_device", [&a](const json& args) {
+    const json& v = args.contains("id") ? args["id"] : json();
+    a.set_device(v.is_string() ? v.get<std::string>() : std::string());
+    return json();
+  });
+  bridge_.add("plugin:audio|state", [&a](const json&) { return a.state(); });
 }
 
 }  // namespace tv

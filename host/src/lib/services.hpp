@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "lib/assets.hpp"
+#include "lib/audio_engine.hpp"
 #include "lib/bridge.hpp"
 #include "lib/events.hpp"
 #include "lib/http.hpp"
@@ -23,6 +25,8 @@ struct HostOptions {
   std::string updater_pubkey;
   std::string vendor_domain;
   bool test_mode = false;  // automation and local update servers allowed
+  const AssetServer* assets = nullptr;  // embedded files the audio engine may play
+  std::string media_host;               // https host of the vendor's media
 };
 
 class Host {
@@ -41,6 +45,7 @@ class Host {
   void on_exit();          // saves the window placement
 
   Bridge& bridge() { return bridge_; }
+  AudioEngine* audio() { return audio_.get(); }
   EventHub& events() { return events_; }
   std::optional<std::filesystem::path> boot_crash_file();
   std::filesystem::path window_state_file();
@@ -53,6 +58,7 @@ class Host {
   void register_window_commands();
   void register_service_commands();
   void register_updater_commands();
+  void register_audio_commands();
   void start_cleanup_thread();
   Window* window_arg(const nlohmann::json& args);
 
@@ -64,6 +70,7 @@ class Host {
   ResourceTable resources_;
   Updater updater_;
   std::shared_ptr<Store> settings_;
+  std::unique_ptr<AudioEngine> audio_;
 };
 
 std::uint64_t seconds_since_epoch(std::chrono::system_clock::time_point t);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,6 +73,70 @@ struct TrayHandlers {
 
 using TimerId = std::uint64_t;
 
+// ---------------------------------------------------------------------------
+// Native audio output: two decks (0 and 1), each a decoded track with its own
+// gain, mixed on one output device, then equaliser and master volume. The
+// portable engine (lib/audio_engine) decides what plays and when; the backend
+// runs it on the audio clock. Positions are seconds of the deck's own track.
+
+// Where a deck's bytes come from: an embedded asset in memory, or an https address.
+struct AudioSource {
+  std::string address;                       // the page's address, for messages
+  const unsigned char* data = nullptr;       // embedded bytes (not owned unless `owned` holds them)
+  std::size_t size = 0;
+  std::shared_ptr<const std::string> owned;  // keeps decompressed bytes alive
+  std::string uri;                           // https address, when not embedded
+};
+
+// A point of a deck's gain curve, on the deck's track clock.
+struct GainPoint {
+  double position;  // seconds into the track
+  double gain;      // linear, 0..1
+};
+
+struct OutputDevice {
+  std::string id;  // empty: the system's default
+  std::string name;
+};
+
+struct AudioOutputEvents {
+  std::function<void(int deck, double duration)> on_ready;  // prerolled; duration 0 when unknown
+  std::function<void(int deck)> on_started;                 // a start armed with start_with happened
+  std::function<void(int deck)> on_ended;
+  std::function<void(int deck, const std::string& detail)> on_error;
+  std::function<void(const std::string& device_name)> on_device_lost;  // back on the default
+};
+
+// Every callback runs on the main loop.
+class AudioOutput {
+ public:
+  virtual ~AudioOutput() = default;
+  virtual void set_events(AudioOutputEvents events) = 0;
+  // Prepares the deck on a source at a position, paused; on_ready or on_error follows.
+  virtual void load(int deck, const AudioSource& source, double position) = 0;
+  virtual void unload(int deck) = 0;
+  virtual void play(int deck) = 0;
+  virtual void pause(int deck) = 0;
+  virtual void seek(int deck, double position) = 0;
+  // What the listener hears now, and the next position the deck will process.
+  virtual double heard_position(int deck) = 0;
+  virtual double processed_position(int deck) = 0;
+  // Replaces every scheduled point of the deck's gain; outside the points the gain
+  // holds the nearest point's value.
+  virtual void set_gain_points(int deck, std::vector<GainPoint> points) = 0;
+  // Calls fn once the deck's heard position reaches `position` (or the deck stops).
+  virtual void when_heard(int deck, double position, std::function<void()> fn) = 0;
+  // Starts the prepared deck `deck` when `leader` is heard at `position`.
+  virtual void start_with(int deck, int leader, double position) = 0;
+  virtual void cancel_start(int deck) = 0;
+  virtual void set_volume(double volume) = 0;  // 0..1
+  virtual void set_equalizer(const std::vector<double>& gains_db) = 0;
+  virtual double level_db() = 0;  // loudest channel's RMS of the last interval
+  virtual std::vector<OutputDevice> devices() = 0;
+  // Plays on the device (empty: default); false when it is unknown.
+  virtual bool set_device(const std::string& id) = 0;
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -108,6 +173,9 @@ class Platform {
   // Process. request_exit returns false when the orderly exit cannot be asked for.
   virtual bool request_exit(int code) = 0;
   virtual bool restart() = 0;
+
+  // Native audio, where the platform offers it (nullptr: the page plays it).
+  virtual AudioOutput* audio_output() { return nullptr; }
 };
 
 }  // namespace tv

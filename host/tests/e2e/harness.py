@@ -133,13 +133,13 @@ class Env:
 class WebDriver:
     """A WebKitWebDriver session on the host started with the test flag."""
 
-    def __init__(self, env, binary=None, extra_env=None):
+    def __init__(self, env, binary=None, extra_env=None, args=()):
         self.env = env
         penv = dict(env.env)
         penv.update(extra_env or {})
         caps = {"capabilities": {"alwaysMatch": {
             "browserName": "Tunevara",
-            "webkitgtk:browserOptions": {"binary": str(binary or env.binary), "args": [TEST_FLAG]},
+            "webkitgtk:browserOptions": {"binary": str(binary or env.binary), "args": [TEST_FLAG, *args]},
         }}}
         self._start("WebKitWebDriver", caps, penv, open(env.root / "webdriver.log", "wb"), env.procs)
 

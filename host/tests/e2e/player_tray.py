@@ -87,10 +87,21 @@ localStorage.setItem('tunevara:player', JSON.stringify({state: {currentTrack: {i
 location.reload();
 """
 
+# The play button's label, and whether a deck sounds: the host's own decks when it
+# plays the sound natively, else the page's media elements.
 PLAYER = """
+const done = arguments[arguments.length - 1];
 const btn = document.querySelector('.play-btn');
-const deck = [...document.querySelectorAll('audio[data-deck]')].find((a) => !a.paused);
-return {label: btn ? btn.getAttribute('aria-label') : null, playing: !!deck, time: deck ? deck.currentTime : -1};
+const label = btn ? btn.getAttribute('aria-label') : null;
+if (window.__TUNEVARA_NATIVE_AUDIO__) {
+  window.__TUNEVARA_INTERNALS__.invoke('plugin:audio|state', {}).then((s) => {
+    const deck = s.decks.find((d) => d.state === 'playing');
+    done({label, playing: !!deck, time: deck ? deck.position : -1});
+  }, () => done({label, playing: false, time: -1}));
+} else {
+  const deck = [...document.querySelectorAll('audio[data-deck]')].find((a) => !a.paused);
+  done({label, playing: !!deck, time: deck ? deck.currentTime : -1});
+}
 """
 
 
@@ -101,21 +112,21 @@ def test_tray_toggles_playback(env):
         wd.execute(SEED, 3)
         time.sleep(1)
         wd.wait_loaded()
-        wait_for(lambda: (wd.execute(PLAYER)["label"] or "") == f"Lire : {TITLE}", 30, "the restored track, paused")
+        wait_for(lambda: (wd.execute_async(PLAYER)["label"] or "") == f"Lire : {TITLE}", 30, "the restored track, paused")
         host_pids = set(children_of(wd.proc.pid))
         for pid in list(host_pids):
             host_pids.update(children_of(pid))
         item = wait_for(lambda: find_tray_item(env, host_pids), 20, f"the tray entry {LABEL!r} on D-Bus")
 
         click(env, item)
-        wait_for(lambda: wd.execute(PLAYER)["label"] == f"Mettre en pause : {TITLE}", 15, "playback after the tray click")
-        first = wait_for(lambda: (lambda s: s if s["playing"] and s["time"] > 0 else None)(wd.execute(PLAYER)), 15,
+        wait_for(lambda: wd.execute_async(PLAYER)["label"] == f"Mettre en pause : {TITLE}", 15, "playback after the tray click")
+        first = wait_for(lambda: (lambda s: s if s["playing"] and s["time"] > 0 else None)(wd.execute_async(PLAYER)), 15,
                          "a deck playing")
-        wait_for(lambda: wd.execute(PLAYER)["time"] > first["time"] + 0.5, 15, "the position moving on")
+        wait_for(lambda: wd.execute_async(PLAYER)["time"] > first["time"] + 0.5, 15, "the position moving on")
 
         click(env, item)
-        wait_for(lambda: wd.execute(PLAYER)["label"] == f"Lire : {TITLE}", 15, "pause after the second tray click")
-        check(not wd.execute(PLAYER)["playing"], "no deck may play once paused from the tray")
+        wait_for(lambda: wd.execute_async(PLAYER)["label"] == f"Lire : {TITLE}", 15, "pause after the second tray click")
+        check(not wd.execute_async(PLAYER)["playing"], "no deck may play once paused from the tray")
     finally:
         wd.quit()
 

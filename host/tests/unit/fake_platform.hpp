@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/http.hpp"
 #include "platform/platform.hpp"
 
 namespace tv::testing {
@@ -25,6 +26,16 @@ class TempDir {
 
  private:
   std::filesystem::path path_;
+};
+
+// An HTTP client that is always offline.
+class NoHttp : public HttpClient {
+ public:
+  HttpResponse get(const std::string&) override { return {0, "", "offline"}; }
+  HttpResponse download(const std::string&, const std::filesystem::path&,
+                        const std::function<void(std::uint64_t, std::uint64_t)>&) override {
+    return {0, "", "offline"};
+  }
 };
 
 class FakeWindow : public Window {
@@ -167,6 +178,7 @@ class FakePlatform : public Platform {
     restarted = true;
     return true;
   }
+  AudioOutput* audio_output() override { return audio; }
 
   std::chrono::system_clock::time_point clock =
       std::chrono::system_clock::time_point(std::chrono::seconds(1'800'000'000));
@@ -183,6 +195,7 @@ class FakePlatform : public Platform {
   std::vector<std::string> opened;
   std::optional<int> exit_code;
   bool restarted = false;
+  AudioOutput* audio = nullptr;
 
  private:
   std::filesystem::path root_;

@@ -13,18 +13,9 @@ namespace {
 
 using nlohmann::json;
 
-class NoHttp : public HttpClient {
- public:
-  HttpResponse get(const std::string&) override { return {0, "", "offline"}; }
-  HttpResponse download(const std::string&, const std::filesystem::path&,
-                        const std::function<void(std::uint64_t, std::uint64_t)>&) override {
-    return {0, "", "offline"};
-  }
-};
-
 class HostTest : public ::testing::Test {
  protected:
-  HostTest() : host(platform, http, HostOptions{{}, "https://r.test/{{target}}", "", "tunevara.app", false}) {
+  HostTest() : host(platform, http, HostOptions{{}, "https://r.test/{{target}}", "", "tunevara.app", false, nullptr, ""}) {
     host.register_commands();
   }
   // {"ok": value} or {"error": text}
@@ -38,7 +29,7 @@ class HostTest : public ::testing::Test {
   }
   testing::TempDir dir;
   testing::FakePlatform platform{dir.path()};
-  NoHttp http;
+  testing::NoHttp http;
   Host host;
 };
 

@@ -143,7 +143,7 @@ export default function LoginView() {
                 }}
               />
               <ChallengeWidget ref={challenge} theme="dark" appearance="interaction-only" onToken={setToken} />
-              {error && <AuthAlert>{error}</AuthAlert>}
+              {(error ?? auth.error) && <AuthAlert>{error ?? auth.error}</AuthAlert>}
               <button type="submit" className="auth-button" disabled={disabled}>
                 {busy ? (
                   <>

@@ -145,6 +145,8 @@ export async function useDevService(page: Page, service: DevService, settings: A
     config.supabaseUrl = service.url;
     config.supabaseAnonKey = 'devservice-public-anon-key';
     config.bypassAuth = 'false';
+    // The challenge service's published always-pass key (a production build has no fallback).
+    config.turnstileSiteKey = '1x00000000000000000000AA';
   }
   await page.addInitScript((c) => {
     (window as unknown as { __TUNEVARA_TEST_CONFIG__: unknown }).__TUNEVARA_TEST_CONFIG__ = c;

@@ -8,8 +8,15 @@
 //
 // It lives at module level because the decks are owned by the player, which stays
 // mounted for the whole life of the page; the provider only exposes it.
+//
+// Inside a desktop host that plays sound natively there is no graph in the page:
+// the decks are NativeDecks and the engine drives the host's audio.
+import { hasNativeAudio } from '@/desktop';
 import { AudioEngine } from './AudioEngine';
 import { deckMedia } from './deckMedia';
+import type { PlayerEngine } from './engine';
+import { NativeAudioEngine } from './native/NativeAudioEngine';
+import { NativeDeck } from './native/NativeDeck';
 
 type Ref<T> = { current: T };
 
@@ -24,7 +31,7 @@ export interface AudioGraphRefs {
   analyserRef: Ref<AnalyserNode | null>;
   eqFiltersRef: Ref<BiquadFilterNode[]>;
   crossfadeDurationRef: Ref<number>;
-  engineRef: Ref<AudioEngine | null>;
+  engineRef: Ref<PlayerEngine | null>;
 }
 
 export const graph: AudioGraphRefs = {
@@ -66,6 +73,16 @@ export function initGraph(): void {
   const a = graph.audioRefA.current;
   const b = graph.audioRefB.current;
   if (graph.ctxRef.current || !a || !b) return;
+  if (a instanceof NativeDeck && b instanceof NativeDeck) {
+    if (!graph.engineRef.current) {
+      const engine = new NativeAudioEngine(a, b);
+      engine.setCrossfadeDuration(graph.crossfadeDurationRef.current);
+      graph.engineRef.current = engine;
+    }
+    announceToProbe();
+    changed();
+    return;
+  }
   const AC = audioContextClass();
   if (AC) {
     try {
@@ -154,7 +171,8 @@ function listenFirstGesture(ctx: AudioContext) {
 /** Registers the player's deck elements (null when they go) and builds the graph when both exist. */
 export function attachDecks(a: HTMLAudioElement | null, b: HTMLAudioElement | null): void {
   if (graph.audioRefA.current === a && graph.audioRefB.current === b) return;
-  if (graph.ctxRef.current && (a !== graph.audioRefA.current || b !== graph.audioRefB.current)) teardownGraph();
+  const built = graph.ctxRef.current || graph.engineRef.current;
+  if (built && (a !== graph.audioRefA.current || b !== graph.audioRefB.current)) teardownGraph();
   graph.audioRefA.current = a;
   graph.audioRefB.current = b;
   if (a && b) initGraph();
@@ -169,6 +187,11 @@ export function setGraphCrossfade(seconds: number | undefined): void {
 
 export function isGraphReady(): boolean {
   return !!graph.ctxRef.current;
+}
+
+/** Whether this run's decks are the host's (native audio) rather than media elements. */
+export function playsNatively(): boolean {
+  return hasNativeAudio();
 }
 
 /** Destroys the engine, closes the context and empties every slot. */

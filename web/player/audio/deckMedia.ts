@@ -8,6 +8,7 @@
 // A deck gets its source only just before it starts: WebKit stalls an element
 // that loaded and then sat paused while the other deck played. "Preloading" the
 // next track therefore means fetching its bytes, never loading an element.
+import { isDesktopScheme } from '@/shared/platform';
 
 declare global {
   interface Window {
@@ -21,7 +22,7 @@ let blobModeOverride: boolean | null = null;
 export function playsFromBlobs(): boolean {
   if (blobModeOverride !== null) return blobModeOverride;
   if (typeof window === 'undefined') return false;
-  return window.__TUNEVARA_DESKTOP_HOST__ === true || window.location.protocol === 'tunevara:';
+  return window.__TUNEVARA_DESKTOP_HOST__ === true || isDesktopScheme();
 }
 
 /** Forces (true/false) or restores automatic (null) blob playback; for tests and benchmarks. */

@@ -1,13 +1,13 @@
 // The controller's view of the engine: the active deck's index, the skip ramp
 // and the crossfade trigger; re-renders on every engine notification.
 import { useCallback, useSyncExternalStore } from 'react';
-import type { AudioEngine } from './AudioEngine';
+import type { PlayerEngine } from './engine';
 import { graph } from './audioGraph';
 
 const noop = () => () => {};
 const zero = () => 0 as const;
 
-export function useAudioCrossfade(engine: AudioEngine | null) {
+export function useAudioCrossfade(engine: PlayerEngine | null) {
   const activeIndex = useSyncExternalStore(
     engine ? (cb) => engine.subscribe(cb) : noop,
     engine ? () => engine.getSnapshot().activeIndex : zero,

@@ -20,8 +20,10 @@ import {
   skipTypeFor,
 } from '@/telemetry';
 import { useCurrentEstablishment } from '@/account';
-import { graph, attachDecks, subscribeGraph } from '../audio/audioGraph';
-import { errName, safePlay, type AudioEngine } from '../audio/AudioEngine';
+import { graph, attachDecks, playsNatively, subscribeGraph } from '../audio/audioGraph';
+import { errName, safePlay } from '../audio/AudioEngine';
+import type { PlayerEngine } from '../audio/engine';
+import { createNativeDecks } from '../audio/native/NativeAudioEngine';
 import { assignDeckSource, deckHolds, prefetchTrack, playsFromBlobs } from '../audio/deckMedia';
 import { useAudioCrossfade } from '../audio/useAudioCrossfade';
 import { currentDaypart } from '../smart/smartNext';
@@ -108,7 +110,9 @@ export const Player = memo(function Player({ onTimeUpdate, onAudioRef }: PlayerP
   if (currentTrack && !decksWanted) setDecksWanted(true);
   const deckA = useRef<Deck | null>(null);
   const deckB = useRef<Deck | null>(null);
-  const [engine, setEngine] = useState<AudioEngine | null>(graph.engineRef.current);
+  const [engine, setEngine] = useState<PlayerEngine | null>(graph.engineRef.current);
+  // Inside a host that plays sound natively, the decks are the host's, not media elements.
+  const [native] = useState(playsNatively);
   useEffect(() => {
     setEngine(graph.engineRef.current); // the graph may have been built before this subscription
     return subscribeGraph(() => setEngine(graph.engineRef.current));
@@ -152,6 +156,11 @@ export const Player = memo(function Player({ onTimeUpdate, onAudioRef }: PlayerP
 
   useLayoutEffect(() => {
     if (!decksWanted) return;
+    if (native && !deckA.current) {
+      const decks = createNativeDecks();
+      deckA.current = decks.a;
+      deckB.current = decks.b;
+    }
     gate(deckA.current);
     gate(deckB.current);
     if (restoredAtMount.current) {
@@ -168,7 +177,7 @@ export const Player = memo(function Player({ onTimeUpdate, onAudioRef }: PlayerP
       usePlayerStore.getState().setIsPlaying(false);
     }
     attachDecks(deckA.current, deckB.current);
-  }, [decksWanted, gate]);
+  }, [decksWanted, gate, native]);
 
   useEffect(
     () => () => {
@@ -180,7 +189,7 @@ export const Player = memo(function Player({ onTimeUpdate, onAudioRef }: PlayerP
   // Outside the desktop host, the first touch or click unlocks the first deck
   // for platforms that demand a gesture (muted play/pause; position kept).
   useEffect(() => {
-    if (playsFromBlobs()) return;
+    if (playsFromBlobs() || native) return;
     const unlock = () => {
       window.removeEventListener('pointerdown', unlock, true);
       window.removeEventListener('touchstart', unlock, true);
@@ -209,7 +218,7 @@ export const Player = memo(function Player({ onTimeUpdate, onAudioRef }: PlayerP
       window.removeEventListener('pointerdown', unlock, true);
       window.removeEventListener('touchstart', unlock, true);
     };
-  }, []);
+  }, [native]);
 
   // ---- errors -----------------------------------------------------------
   const handleError = useCallback((error: unknown) => {
@@ -510,7 +519,7 @@ export const Player = memo(function Player({ onTimeUpdate, onAudioRef }: PlayerP
     resumeAppliedRef.current = false;
     const token = ++loadTokenRef.current;
     if (!track) {
-      void assignDeckSource(D, '');
+      void (engine ? engine.assignSource(activeIndex, '') : assignDeckSource(D, ''));
       return;
     }
     if (deckHolds(D, track.file) && !D.ended) {
@@ -550,11 +559,11 @@ export const Player = memo(function Player({ onTimeUpdate, onAudioRef }: PlayerP
 
   // 8. Preloading: the next track's bytes, fetched ahead (never an element load).
   useEffect(() => {
-    if (mode !== 'sequential' || !currentTrack) return;
+    if (mode !== 'sequential' || !currentTrack || native) return;
     if (engine?.getSnapshot().crossfading) return;
     const next = peekNext(ruleState(), smartContext());
     if (next) prefetchTrack(next.file);
-  }, [currentTrack, playlist, currentTrackIndex, mode, repeat, queue, activeIndex, engine, ruleState]);
+  }, [currentTrack, playlist, currentTrackIndex, mode, repeat, queue, activeIndex, engine, ruleState, native]);
 
   // 9. The system's media session.
   useEffect(() => {
@@ -670,9 +679,8 @@ export const Player = memo(function Player({ onTimeUpdate, onAudioRef }: PlayerP
   }, []);
 
   // ---- position reporting ---------------------------------------------------
-  const onDeckTime = useCallback(
-    (e: React.SyntheticEvent<HTMLAudioElement>) => {
-      const el = e.currentTarget;
+  const reportDeckTime = useCallback(
+    (el: HTMLAudioElement) => {
       if (el !== activeEl() || !resumeAppliedRef.current) return;
       const t = el.currentTime;
       const d = Number.isFinite(el.duration) && el.duration > 0 ? el.duration : 1;
@@ -689,8 +697,31 @@ export const Player = memo(function Player({ onTimeUpdate, onAudioRef }: PlayerP
     },
     [activeEl, onTimeUpdate],
   );
+  const onDeckTime = useCallback(
+    (e: React.SyntheticEvent<HTMLAudioElement>) => reportDeckTime(e.currentTarget),
+    [reportDeckTime],
+  );
 
-  if (!decksWanted) return null;
+  // The host's decks send the same media events, to plain listeners.
+  useEffect(() => {
+    if (!native || !decksWanted) return;
+    const offs = [deckA.current, deckB.current].map((el) => {
+      if (!el) return () => {};
+      const time = () => reportDeckTime(el);
+      const ended = () => handleEnded(el);
+      el.addEventListener('timeupdate', time);
+      el.addEventListener('loadedmetadata', time);
+      el.addEventListener('ended', ended);
+      return () => {
+        el.removeEventListener('timeupdate', time);
+        el.removeEventListener('loadedmetadata', time);
+        el.removeEventListener('ended', ended);
+      };
+    });
+    return () => offs.forEach((off) => off());
+  }, [native, decksWanted, reportDeckTime, handleEnded]);
+
+  if (!decksWanted || native) return null;
   const deckProps = (which: 0 | 1) => ({
     crossOrigin: 'anonymous' as const,
     'x-webkit-airplay': 'allow',

@@ -3,6 +3,7 @@
 // controller's operations (registered by the mounted player).
 import { create } from 'zustand';
 import type { Track } from '@/catalog';
+import { onSignedOut } from '@/shared/session-events';
 import type { PlaybackMode, RepeatMode } from './rules';
 
 export interface ControllerOps {
@@ -37,3 +38,5 @@ export const useControllerStore = create<ControllerState>()((set) => ({
 export function resetController(): void {
   useControllerStore.setState({ queue: [], mode: 'sequential', repeat: 'off', serverPick: null });
 }
+
+onSignedOut(resetController);

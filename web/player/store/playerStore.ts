@@ -4,6 +4,7 @@
 // screen is drawn: never playing at start, index inside the list, current track
 // taken from the list at that index.
 import { createPersistedStore, isPlainObject, removeKey } from '@/shared/persistence';
+import { onSignedOut } from '@/shared/session-events';
 import { KEY_PLAYER } from '@/shared/storage-keys';
 import { catalogTracks, type Track } from '@/catalog';
 
@@ -138,3 +139,5 @@ export function resetPlayerStore(): void {
   usePlayerStore.getState().resetPlayerStore();
   removeKey(KEY_PLAYER);
 }
+
+onSignedOut(resetPlayerStore);

@@ -5,7 +5,7 @@ import { useUIStore } from '@/shared/ui-store';
 import { usePlayerActions, usePlayerState } from '../player-context';
 import { useBarMounted } from './barMounted';
 import { useCoverPalette } from './useCoverPalette';
-import { pulse, useNarrow } from './useNarrow';
+import { useNarrowScreen, vibrate } from '@/shared/platform';
 import './player.css';
 
 export function MiniPlayerView() {
@@ -26,7 +26,7 @@ export function MiniPlayerView() {
   }
   const liked = isLiked(currentTrack.id);
   const open = () => {
-    pulse(5);
+    vibrate(5);
     openFullscreen();
   };
   const scale = duration > 0 ? Math.min(1, currentTime / duration) : 0;
@@ -59,7 +59,7 @@ export function MiniPlayerView() {
         aria-label={liked ? 'Retirer des favoris' : 'Ajouter aux favoris'}
         onClick={(e) => {
           e.stopPropagation();
-          pulse([10, 30, 10]);
+          vibrate([10, 30, 10]);
           toggleLike(currentTrack.id);
         }}
         onKeyDown={(e) => e.stopPropagation()}
@@ -72,7 +72,7 @@ export function MiniPlayerView() {
         aria-label={isPlaying ? 'Pause' : 'Lecture'}
         onClick={(e) => {
           e.stopPropagation();
-          pulse(8);
+          vibrate(8);
           setIsPlaying((p) => !p);
         }}
         onKeyDown={(e) => e.stopPropagation()}
@@ -85,7 +85,7 @@ export function MiniPlayerView() {
 
 /** The mini player on its own (narrow windows only, and only where no player bar is mounted). */
 export function MiniPlayer() {
-  const narrow = useNarrow();
+  const narrow = useNarrowScreen();
   const barMounted = useBarMounted();
   if (!narrow || barMounted) return null;
   return <MiniPlayerView />;

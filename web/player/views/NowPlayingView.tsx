@@ -12,7 +12,7 @@ import { formatTime } from '../controller/rules';
 import { usePlayerActions, usePlayerState } from '../player-context';
 import { c2paVerify } from './c2paVerify';
 import { useCoverPalette } from './useCoverPalette';
-import { pulse, useNarrow } from './useNarrow';
+import { useNarrowScreen, vibrate } from '@/shared/platform';
 import { useWakeLock } from './useWakeLock';
 import { createSingleInstance } from './singleInstance';
 import './player.css';
@@ -123,7 +123,7 @@ export function NowPlayingScreen(props: NowPlayingViewProps) {
   const { open, onClose, currentTrack, isPlaying, onPlayPause, onPrev, onNext, isLiked, onLike, currentTime, duration, onSeek, volume, onVolumeChange, onOpenQueue } = props;
   const palette = useCoverPalette(currentTrack?.cover);
   const reduced = useReducedMotion();
-  const narrow = useNarrow();
+  const narrow = useNarrowScreen();
   useWakeLock(open);
   const [manifest, setManifest] = useState<'verified' | 'pending'>('pending');
   const [pipWin, setPipWin] = useState<Window | null>(null);
@@ -227,7 +227,7 @@ export function NowPlayingScreen(props: NowPlayingViewProps) {
       dragElastic={{ top: 0, bottom: 0.6 }}
       onDragEnd={(_e, info) => {
         if (info.velocity.y > 500 || info.offset.y > 150) {
-          pulse(10);
+          vibrate(10);
           onClose();
         }
       }}
@@ -289,7 +289,7 @@ export function NowPlayingScreen(props: NowPlayingViewProps) {
             type="button"
             aria-label="Précédent"
             onClick={() => {
-              if (narrow) pulse(5);
+              if (narrow) vibrate(5);
               onPrev();
             }}
           >
@@ -302,7 +302,7 @@ export function NowPlayingScreen(props: NowPlayingViewProps) {
             type="button"
             aria-label="Suivant"
             onClick={() => {
-              if (narrow) pulse(5);
+              if (narrow) vibrate(5);
               onNext();
             }}
           >

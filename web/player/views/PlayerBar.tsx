@@ -23,14 +23,16 @@ import {
 import { PlaylistCover } from '@/catalog';
 import { useUIStore } from '@/shared/ui-store';
 import { graph } from '../audio/audioGraph';
+import { playsNatively } from '../audio/audioGraph';
 import { useAudioOutput } from '../audio/useAudioOutput';
+import { NativeOutputMenu } from './NativeOutputMenu';
 import { useControllerStore } from '../controller/controllerStore';
 import { formatTime, type PlaybackMode, type RepeatMode } from '../controller/rules';
 import { usePlayerActions, usePlayerState } from '../player-context';
 import { AddMenu } from './AddMenu';
 import { useRegisterBar } from './barMounted';
 import { MiniPlayerView } from './MiniPlayer';
-import { useNarrow } from './useNarrow';
+import { useNarrowScreen } from '@/shared/platform';
 import './player.css';
 
 export const MODE_LABELS: Record<PlaybackMode, string> = {
@@ -224,7 +226,9 @@ export function PlayerBarView() {
         >
           <ListMusic size={18} aria-hidden="true" />
         </button>
-        {output.supported && (
+        {playsNatively() ? (
+          <NativeOutputMenu />
+        ) : output.supported && (
           <button
             type="button"
             className="player-btn small player-output-btn"
@@ -244,6 +248,6 @@ export function PlayerBarView() {
 /** The bar on wide windows, the mini player on narrow ones. Playback never depends on it. */
 export function PlayerBar() {
   useRegisterBar();
-  const narrow = useNarrow();
+  const narrow = useNarrowScreen();
   return narrow ? <MiniPlayerView /> : <PlayerBarView />;
 }

@@ -8,7 +8,7 @@ import { useUserPlaylists } from '@/library';
 import type { ScreenActions } from '../shared/screen-props';
 import { playList, useScreenActions } from '../shared/screen-actions';
 import { tracksOfPlaylist } from '../shared/playlist-tracks';
-import { useNarrowScreen } from '@/shared/use-narrow-screen';
+import { useNarrowScreen } from '@/shared/platform';
 import {
   CHIP_GROUPS,
   EMPTY_PLAYLIST_FILTER,

@@ -4,7 +4,7 @@ import { Search } from 'lucide-react';
 import { PlaylistCover, catalogTracks, genreList } from '@/catalog';
 import type { ScreenActions } from '../shared/screen-props';
 import { useScreenActions } from '../shared/screen-actions';
-import { useNarrowScreen } from '@/shared/use-narrow-screen';
+import { useNarrowScreen } from '@/shared/platform';
 import { browseFilter } from './trackFilter';
 import '@/shared/ui/shared.css';
 import '../browse-playlists/BrowsePlaylistsView.css';

@@ -22,7 +22,7 @@ import {
 } from './homeRules';
 import { tracksOfPlaylist } from '../shared/playlist-tracks';
 import { playList, useScreenActions } from '../shared/screen-actions';
-import { useNarrowScreen } from '@/shared/use-narrow-screen';
+import { useNarrowScreen } from '@/shared/platform';
 import '@/shared/ui/shared.css';
 import './HomeView.css';
 

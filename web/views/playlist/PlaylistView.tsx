@@ -9,7 +9,7 @@ import { usePlayerStore } from '@/player';
 import { capture } from '@/telemetry';
 import type { ScreenActions, SelectablePlaylist } from '../shared/screen-props';
 import { playList, useScreenActions } from '../shared/screen-actions';
-import { useNarrowScreen } from '@/shared/use-narrow-screen';
+import { useNarrowScreen } from '@/shared/platform';
 import { formatDuration, playlistSummary, playlistTracks, resolveShownPlaylist, type ShownPlaylist } from './playlistTracks';
 import { PlaylistTour } from '../tours/PlaylistTour';
 import '@/shared/ui/shared.css';

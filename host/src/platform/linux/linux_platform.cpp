@@ -3,11 +3,14 @@
 #include <libnotify/notify.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "lib/identity.hpp"
 #include "lib/logging.hpp"
 #include "lib/os_facts.hpp"
+#include "platform/linux/gst_audio_output.hpp"
 #include "platform/linux/tray.hpp"
 #include "platform/linux/web_window.hpp"
 
@@ -29,6 +32,13 @@ fs::path state_home() {
 
 LinuxPlatform::LinuxPlatform() : executable_(self_executable()), os_facts_(detect_linux_os_facts()) {
   autostart_ = std::make_unique<XdgAutostart>(g_get_user_config_dir(), executable_);
+  // TUNEVARA_WEB_AUDIO=1 leaves sound to the page's Web Audio engine (side-by-side measurements).
+  const char* web_audio = std::getenv("TUNEVARA_WEB_AUDIO");
+  if (!web_audio || std::string(web_audio) != "1") audio_ = GstAudioOutput::create();
+}
+
+AudioOutput* LinuxPlatform::audio_output() {
+  return audio_.get();
 }
 
 LinuxPlatform::~LinuxPlatform() = default;

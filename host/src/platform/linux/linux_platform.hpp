@@ -15,6 +15,7 @@ namespace tv::linux_desktop {
 
 class WebWindow;
 class Tray;
+class GstAudioOutput;
 
 class LinuxPlatform : public Platform {
  public:
@@ -44,6 +45,7 @@ class LinuxPlatform : public Platform {
   OsFacts os_facts() override { return os_facts_; }
   bool request_exit(int code) override;
   bool restart() override;
+  AudioOutput* audio_output() override;
 
   void set_window(WebWindow* window) { window_ = window; }
   // GTK is up: tray and notifications may be used.
@@ -57,6 +59,7 @@ class LinuxPlatform : public Platform {
   OsFacts os_facts_;
   WebWindow* window_ = nullptr;
   std::unique_ptr<Tray> tray_;
+  std::unique_ptr<GstAudioOutput> audio_;
   int exit_code_ = 0;
   bool restart_ = false;
   bool gtk_ready_ = false;

@@ -1,0 +1,201 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the host's native audio, with the real front end whose
+tracks are sine tones (the tunevara_tones build: 12 s each, 440 or 660 Hz,
+the_trip.mp3 corrupt). The null sink's monitor is recorded with parecord and
+read back: which tones sound, where the sound stops, where it clicks.
+
+Run inside scripts/headless.sh --audio:
+  headless.sh --audio -- python3 native_audio.py --binary tunevara_tones --xwin … [case]"""
+import argparse
+import sys
+import time
+import traceback
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from audio_signal import RATE, Recorder, clicks, silences, tones  # noqa: E402
+from harness import Env, Failure, WebDriver, check, wait_for  # noqa: E402
+
+# Tone of each catalog track in the tone build (files in name order alternate 440/660 Hz).
+TONE = {1: 660, 2: 440, 3: 440, 6: 660, 10: 660}
+TITLES = {1: "Café du Matin", 2: "Dîner aux Chandelles", 3: "Bossa do Sol", 6: "Boutique Stroll", 11: "The Trip"}
+
+SEED = """
+const [ids, extra, position] = arguments;
+localStorage.setItem('tunevara:ai-disclosure-acknowledged-v1', 'true');
+localStorage.setItem('tunevara:onboarded', JSON.stringify({businessType: 'restaurant', moods: ['chill'], completedAt: 1}));
+localStorage.setItem('tunevara:player-tour-completed-v1', '1');
+localStorage.setItem('tunevara:playlist-tour-completed-v1', '1');
+localStorage.setItem('tunevara:settings', JSON.stringify({crossfadeDuration: 3}));
+const list = ids.map((id) => (id === extra.id ? extra : {id}));
+localStorage.setItem('tunevara:player', JSON.stringify({state: {currentTrack: list[0], playlist: list,
+  currentTrackIndex: 0, currentTime: position, volume: 1}, version: 0}));
+location.reload();
+"""
+
+PLAYER = """
+window.__TUNEVARA_PLAYER_PROBE__ = (p) => { window.__player = p; };
+window.dispatchEvent(new Event('tunevara:probe'));
+const btn = document.querySelector('.play-btn');
+const toasts = [...document.querySelectorAll('[data-sonner-toast]')].map((t) => t.textContent);
+return {label: btn ? btn.getAttribute('aria-label') : null, toasts, native: window.__TUNEVARA_NATIVE_AUDIO__ === true};
+"""
+
+
+def present(db):
+    return db > -30
+
+
+def absent(db):
+    return db < -50
+
+
+def start(env, ids, extra=None, position=0):
+    wd = WebDriver(env)
+    wd.wait_loaded()
+    wd.execute(SEED, ids, extra or {"id": -1}, position)
+    time.sleep(1)
+    wd.wait_loaded()
+    title = extra["title"] if extra and extra["id"] == ids[0] else TITLES[ids[0]]
+    wait_for(lambda: (wd.execute(PLAYER)["label"] or "") == f"Lire : {title}", 30, "the restored track, paused")
+    check(wd.execute(PLAYER)["native"], "the host must offer native audio")
+    return wd
+
+
+def state(wd):
+    r = wd.invoke("plugin:audio|state")
+    if "error" in r:
+        raise Failure(f"plugin:audio|state: {r['error']}")
+    return r["ok"]
+
+
+def click_play(wd):
+    wd.execute("document.querySelector('.play-btn').click()")
+
+
+def ops(wd, script, *args):
+    wd.execute("const ops = window.__player.controller.getState().ops;" + script, *args)
+
+
+def test_crossfade(env):
+    """A list plays on through a crossfade: both tones during the fade, the next one alone after it."""
+    wd = start(env, [1, 2, 6])
+    rec = Recorder(env, env.root / "crossfade.raw")
+    try:
+        time.sleep(0.5)
+        t_play = rec.at()
+        click_play(wd)
+        wait_for(lambda: wd.execute(PLAYER)["label"] == f"Mettre en pause : {TITLES[1]}", 10, "playback")
+        # 12 s tracks, 3 s crossfade: the fade runs from 9 s to 12 s of track 1.
+        wait_for(lambda: wd.execute(PLAYER)["label"] == f"Mettre en pause : {TITLES[2]}", 25, "the next track")
+        s = state(wd)
+        check(s["decks"][s["active"]]["address"] == "/audio/lounge_dinner.mp3", f"host state after the fade: {s}")
+        time.sleep(2.5)
+    finally:
+        samples = rec.stop()
+        wd.quit()
+    blocks = tones(samples, t_play, len(samples) / RATE)
+    first = next((t for t, _, b in blocks if present(b)), None)
+    check(first is not None, "track 1 (660 Hz) never sounded")
+    before = [b for b in blocks if first + 1 <= b[0] < first + 8]
+    during = [b for b in blocks if first + 9.6 <= b[0] < first + 11.3]
+    after = [b for b in blocks if first + 12.4 <= b[0] < first + 14]
+    check(before and all(present(b[2]) and absent(b[1]) for b in before), f"before the fade only 660 Hz: {before[:5]}")
+    check(during and all(present(b[1]) and present(b[2]) for b in during), f"both tones during the fade: {during}")
+    check(after and all(present(b[1]) and absent(b[2]) for b in after), f"after the fade only 440 Hz: {after[:5]}")
+    gap = silences(samples, first + 0.5, first + 14)
+    check(gap == 0, f"a silence of {gap * 1000:.0f} ms at the hand-over")
+    found = clicks(samples, first + 0.05, first + 14)
+    check(not found, f"clicks at {found}")
+
+
+def test_pause_resume_seek_skip(env):
+    wd = start(env, [1, 2, 6])
+    rec = Recorder(env, env.root / "controls.raw")
+    marks = {}
+    try:
+        click_play(wd)
+        wait_for(lambda: state(wd)["decks"][0]["state"] == "playing", 10, "deck 0 playing")
+        time.sleep(1.5)
+        marks["pause"] = rec.at()
+        click_play(wd)
+        wait_for(lambda: wd.execute(PLAYER)["label"] == f"Lire : {TITLES[1]}", 10, "paused")
+        paused_at = state(wd)["decks"][0]["position"]
+        check(state(wd)["decks"][0]["state"] == "paused", "the host deck is paused")
+        time.sleep(1.5)
+        check(abs(state(wd)["decks"][0]["position"] - paused_at) < 0.05, "the position holds while paused")
+        marks["resume"] = rec.at()
+        click_play(wd)
+        wait_for(lambda: state(wd)["decks"][0]["position"] > paused_at + 0.3, 10, "resumed where it paused")
+        check(state(wd)["decks"][0]["position"] < paused_at + 2, "resume does not restart the track elsewhere")
+        marks["seek"] = rec.at()
+        ops(wd, "ops.seekTo(6)")
+        wait_for(lambda: 6 <= state(wd)["decks"][0]["position"] < 7.5, 10, "the seek to 6 s")
+        time.sleep(0.8)
+        marks["skip"] = rec.at()
+        ops(wd, "ops.playNext('manual')")
+        wait_for(lambda: wd.execute(PLAYER)["label"] == f"Mettre en pause : {TITLES[2]}", 10, "the skip to track 2")
+        wait_for(lambda: state(wd)["decks"][state(wd)["active"]]["address"] == "/audio/lounge_dinner.mp3", 10,
+                 "track 2 on the host")
+        time.sleep(1.5)
+        marks["end"] = rec.at()
+    finally:
+        samples = rec.stop()
+        wd.quit()
+    quiet = tones(samples, marks["pause"] + 0.5, marks["resume"] - 0.1)
+    check(quiet and all(absent(b[1]) and absent(b[2]) for b in quiet), f"silence while paused: {quiet[:3]}")
+    after_skip = tones(samples, marks["skip"] + 0.6, marks["end"])
+    check(after_skip and all(present(b[1]) and absent(b[2]) for b in after_skip), f"track 2 alone: {after_skip[:3]}")
+    found = clicks(samples, marks["seek"] - 0.2, marks["end"])
+    check(not found, f"clicks at the seek or the skip: {found} (seek {marks['seek']:.2f}, skip {marks['skip']:.2f})")
+
+
+def test_broken_tracks_move_on(env):
+    """A missing file and a corrupt one each give the French error and the player moves on."""
+    missing = {"id": 901, "file": "/audio/absente.mp3", "title": "Piste absente", "artist": "Test"}
+    wd = start(env, [901, 11, 6], extra=missing)
+    try:
+        click_play(wd)
+        # 901 is missing, 11 (The Trip) is corrupt: both are passed over, 6 plays.
+        wait_for(lambda: wd.execute(PLAYER)["label"] == f"Mettre en pause : {TITLES[6]}", 30, "track 6 after the errors")
+        wait_for(lambda: state(wd)["decks"][state(wd)["active"]]["state"] == "playing", 10, "track 6 playing")
+        toasts = " | ".join(wd.execute(PLAYER)["toasts"])
+        check("Piste absente" in toasts and "The Trip" in toasts, f"an audio error notice for each track: {toasts}")
+    finally:
+        wd.quit()
+
+
+CASES = {
+    "crossfade": test_crossfade,
+    "controls": test_pause_resume_seek_skip,
+    "errors": test_broken_tracks_move_on,
+}
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--binary", required=True)
+    ap.add_argument("--xwin", required=True)
+    ap.add_argument("--fixtures")
+    ap.add_argument("--dist")
+    ap.add_argument("case", nargs="?", choices=sorted(CASES))
+    opts = ap.parse_args()
+    names = [opts.case] if opts.case else list(CASES)
+    failed = []
+    for name in names:
+        env = Env(opts.binary, opts.xwin)
+        try:
+            CASES[name](env)
+            print(f"PASS native_audio {name}")
+        except Exception:  # noqa: BLE001 - report every failure the same way
+            traceback.print_exc()
+            env.dump_logs()
+            print(f"FAIL native_audio {name}")
+            failed.append(name)
+        finally:
+            env.cleanup()
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
