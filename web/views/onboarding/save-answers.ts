@@ -33,16 +33,7 @@ function saveLocally(answers: OnboardingAnswers): void {
   const f = finalAnswers(answers);
   markOnboarded({ businessType: f.businessType, moods: f.moods, completedAt: Date.now() });
   const business = useBusinessStore.getState();
-  business.setOnboardingData({
-    businessType: f.businessType,
-    ambiance: f.ambiance,
-    moods: f.moods,
-    energyLevel: f.energyLevel,
-    lyricsPreference: f.lyricsPreference,
-    daypartMode: f.daypartMode,
-    negativeFilters: f.negativeFilters,
-    sourceMetadata: { ...answers.sourceMetadata },
-  });
+  business.setOnboardingData({ ...f, sourceMetadata: { ...answers.sourceMetadata } });
   business.setBusinessProfile({ type: f.businessType, moods: f.moods });
 }
 

@@ -125,19 +125,9 @@ export function GuidedTour({ tour, steps, onEnd }: GuidedTourProps) {
               <ChevronLeft size={14} aria-hidden="true" /> Retour
             </button>
           )}
-          {tour === 'player' ? (
-            last ? (
-              <button type="button" className="btn btn-primary" onClick={() => onEnd('finished', index)}>
-                Terminer
-              </button>
-            ) : (
-              <button type="button" className="btn btn-primary" onClick={() => goTo(index + 1)}>
-                Suivant <ChevronRight size={14} aria-hidden="true" />
-              </button>
-            )
-          ) : last ? (
+          {last ? (
             <button type="button" className="btn btn-primary" onClick={() => onEnd('finished', index)}>
-              Compris
+              {tour === 'player' ? 'Terminer' : 'Compris'}
             </button>
           ) : (
             <button type="button" className="btn btn-primary" onClick={() => goTo(index + 1)}>
