@@ -129,6 +129,9 @@ export type DownloadEvent =
 export interface UpdateMetadata {
   rid: number;
   available?: boolean;
+  /** Set (with available false) when the system's package manager updates this copy. */
+  packageManaged?: boolean;
+  message?: string;
   currentVersion: string;
   version: string;
   date?: string | null;
@@ -189,12 +192,24 @@ export class Update {
   }
 }
 
+/** This copy does not update itself: the system's package manager does. */
+export interface PackageManagedUpdates {
+  packageManaged: true;
+  message: string;
+}
+
 /** Null when there is no update, else the update with its operations. */
-export async function checkUpdate(): Promise<Update | null> {
+export async function checkUpdate(): Promise<Update | PackageManagedUpdates | null> {
   const meta = await invoke<UpdateMetadata | null>('plugin:updater|check');
+  if (meta?.packageManaged) {
+    return { packageManaged: true, message: meta.message ?? PACKAGE_MANAGED_TEXT };
+  }
   if (!meta || meta.available === false) return null;
   return new Update(meta);
 }
+
+export const PACKAGE_MANAGED_TEXT =
+  'Les mises à jour de Tunevara arrivent par le gestionnaire de paquets du système.';
 
 // --- process ----------------------------------------------------------------
 

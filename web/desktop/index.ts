@@ -30,6 +30,8 @@ export {
   closeResource,
   isNotificationPermissionGranted,
   requestNotificationPermission,
+  PACKAGE_MANAGED_TEXT,
+  type PackageManagedUpdates,
   type DownloadEvent,
   type StoreOptions,
 } from './commands';

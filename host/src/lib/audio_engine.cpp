@@ -202,6 +202,9 @@ json AudioEngine::load(int d, const std::string& address, double position, bool 
     output_.when_heard(d, until, [this, alive, d, gen, source = *resolved.source, position] {
       if (alive.expired() || decks_[d].gen != gen) return;
       start_load(d, source, position);
+      // The new track comes up from the dip's silence instead of starting mid-wave.
+      decks_[d].ramp = {{position, audio::kSilence}, {position + audio::kSkipRamp, 1.0}};
+      apply_gain(d);
     });
   }
   update_timer();
@@ -219,6 +222,12 @@ void AudioEngine::play(int d) {
       [[fallthrough]];
     case DeckState::Ready:
     case DeckState::Paused:
+      if (k.state == DeckState::Paused) {
+        // Back from a pause: the level comes up from silence, like after a seek.
+        const double p = output_.processed_position(d);
+        k.ramp = {{p, audio::kSilence}, {p + audio::kSeekRamp, 1.0}};
+        apply_gain(d);
+      }
       if (d != active_ && !fading_out_) {
         // The page started the other deck itself: it becomes the audible one.
         cancel_crossfade();
@@ -246,8 +255,15 @@ void AudioEngine::pause(int d) {
   k.want_play = false;
   if (k.state != DeckState::Playing) return;
   if (d == active_) cancel_crossfade();
-  output_.pause(d);
   k.state = DeckState::Paused;
+  // The level dips first; the deck stops once the dip is heard (a cut mid-wave clicks).
+  ramp_now(d, 1.0, audio::kSilence, audio::kSeekRamp);
+  const std::uint64_t gen = k.gen;
+  std::weak_ptr<bool> alive = alive_;
+  output_.when_heard(d, k.ramp.back().position, [this, alive, d, gen] {
+    if (alive.expired() || decks_[d].gen != gen || decks_[d].state != DeckState::Paused) return;
+    output_.pause(d);
+  });
   update_timer();
 }
 
@@ -409,9 +425,7 @@ void AudioEngine::schedule_crossfade() {
   const double trigger = std::max(o.duration - crossfade_, processed);
   const double length = std::min(crossfade_, o.duration - trigger);
   if (length < audio::kMinFade) return;  // too late: the track ends and the page moves on
-  o.fade = audio::curve_points(curves_.fade_out, trigger, length);
-  o.ramp.clear();
-  o.dipped_until.reset();
+  o.fade = audio::curve_points(curves_.fade_out, trigger, length);  // a recovery ramp before it stays
   apply_gain(out);
   i.fade = audio::curve_points(curves_.fade_in, 0, length);
   i.ramp.clear();

@@ -211,7 +211,7 @@ TEST_F(AudioEngineTest, PauseCancelsThePlannedStartAndPlayPlansItAgain) {
   ASSERT_EQ(output.starts.size(), 1u);
   engine->pause(0);
   EXPECT_TRUE(output.starts.empty());
-  EXPECT_DOUBLE_EQ(output.gain_at(0, 99), 1.0);  // no fade-out left on the paused track
+  EXPECT_LT(output.decks[0].gain.back().position, 60.0);  // no fade-out left on the paused track, only its dip
   engine->play(0);
   ASSERT_EQ(output.starts.size(), 1u);
   EXPECT_DOUBLE_EQ(output.starts[0].position, 97.0);
@@ -223,10 +223,37 @@ TEST_F(AudioEngineTest, PausedInsideTheWindowNoFadeStartsUntilResumed) {
   engine->pause(0);
   output.advance(5.0);
   EXPECT_FALSE(last("audio:crossfade-started"));
-  EXPECT_NEAR(output.decks[0].position, 96.0, 0.01);
+  EXPECT_NEAR(output.decks[0].position, 96.0, 0.1);  // stopped once its dip was heard
   engine->play(0);
   output.advance(1.1);
   EXPECT_TRUE(last("audio:crossfade-started"));
+}
+
+TEST_F(AudioEngineTest, PauseAndResumeDipInsteadOfCutting) {
+  engine->load(0, "/audio/a.mp3", 0, true);
+  output.advance(10.0);
+  engine->pause(0);
+  EXPECT_TRUE(output.decks[0].playing);  // still sounding while the dip is rendered
+  const double p = 10.0 + output.lead;
+  EXPECT_NEAR(output.gain_at(0, p + audio::kSeekRamp), audio::kSilence, 1e-9);
+  output.advance(output.lead + audio::kSeekRamp + 0.005);
+  EXPECT_FALSE(output.decks[0].playing);
+  engine->play(0);
+  EXPECT_TRUE(output.decks[0].playing);
+  const double q = output.processed_position(0);
+  EXPECT_NEAR(output.gain_at(0, q), audio::kSilence, 1e-9);
+  EXPECT_NEAR(output.gain_at(0, q + audio::kSeekRamp), 1.0, 1e-9);
+}
+
+TEST_F(AudioEngineTest, ASeekKeepsItsRecoveryRampWhenTheHandOverIsPlannedAgain) {
+  play_a_and_arm_b();
+  output.advance(20.0);
+  engine->seek(0, 50.0);
+  output.advance(output.lead + audio::kSeekRamp + 0.005);
+  ASSERT_EQ(output.starts.size(), 1u);  // planned again after the seek
+  EXPECT_NEAR(output.gain_at(0, 50.0), audio::kSilence, 1e-9);
+  EXPECT_NEAR(output.gain_at(0, 50.0 + audio::kSeekRamp), 1.0, 1e-9);
+  EXPECT_NEAR(output.gain_at(0, 98.5), std::cos(0.5 * M_PI / 2), 1e-5);
 }
 
 TEST_F(AudioEngineTest, SeekDipsOnTheAudioClockAndMovesOnlyOnceTheDipIsHeard) {

@@ -36,6 +36,7 @@ class NoHttp : public HttpClient {
                         const std::function<void(std::uint64_t, std::uint64_t)>&) override {
     return {0, "", "offline"};
   }
+  void cancel_all() override {}
 };
 
 class FakeWindow : public Window {
@@ -138,6 +139,7 @@ class FakePlatform : public Platform {
     if (no_user_files_dir) return std::nullopt;
     return root_ / "Téléchargements";
   }
+  bool self_update_allowed() override { return !package_managed; }
   std::chrono::system_clock::time_point now() override { return clock; }
 
   void post(std::function<void()> fn) override { fn(); }
@@ -183,6 +185,7 @@ class FakePlatform : public Platform {
   std::chrono::system_clock::time_point clock =
       std::chrono::system_clock::time_point(std::chrono::seconds(1'800'000'000));
   bool no_roaming = false;
+  bool package_managed = false;
   bool has_window = true;
   bool tray_ok = true;
   FakeWindow main;

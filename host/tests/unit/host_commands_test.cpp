@@ -15,7 +15,10 @@ using nlohmann::json;
 
 class HostTest : public ::testing::Test {
  protected:
-  HostTest() : host(platform, http, HostOptions{{}, "https://r.test/{{target}}", "", "tunevara.app", false, nullptr, ""}) {
+  HostTest()
+      : host(platform, http,
+             HostOptions{
+                 {}, "https://r.test/{{target}}", "", "tunevara.app", false, nullptr, "", "tunevara://localhost"}) {
     host.register_commands();
   }
   // {"ok": value} or {"error": text}
@@ -145,6 +148,15 @@ TEST_F(HostTest, UpdaterCheckFailureIsAnError) {
   const auto v = f.get();
   ASSERT_TRUE(v.contains("error"));
   EXPECT_NE(v["error"].get<std::string>().find("impossible"), std::string::npos);
+}
+
+TEST_F(HostTest, PackageManagedCopyAnswersTheCheckWithoutFailing) {
+  platform.package_managed = true;
+  const auto v = call("plugin:updater|check");
+  ASSERT_TRUE(v.contains("ok")) << v;
+  EXPECT_EQ(v["ok"]["available"], false);
+  EXPECT_EQ(v["ok"]["packageManaged"], true);
+  EXPECT_EQ(v["ok"]["message"], kPackageManagedText);
 }
 
 }  // namespace

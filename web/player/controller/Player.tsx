@@ -519,7 +519,8 @@ export const Player = memo(function Player({ onTimeUpdate, onAudioRef }: PlayerP
     resumeAppliedRef.current = false;
     const token = ++loadTokenRef.current;
     if (!track) {
-      void (engine ? engine.assignSource(activeIndex, '') : assignDeckSource(D, ''));
+      const eng = graph.engineRef.current; // may exist before this render's `engine` state
+      void (eng ? eng.assignSource(activeIndex, '') : assignDeckSource(D, ''));
       return;
     }
     if (deckHolds(D, track.file) && !D.ended) {
@@ -532,7 +533,8 @@ export const Player = memo(function Player({ onTimeUpdate, onAudioRef }: PlayerP
     const resumeAt = firstLoadRef.current ? usePlayerStore.getState().currentTime : 0;
     firstLoadRef.current = false;
     if (resumeAt <= 0) usePlayerStore.getState().setCurrentTime(0);
-    const assigned = engine ? engine.assignSource(activeIndex, track.file) : assignDeckSource(D, track.file);
+    const eng = graph.engineRef.current; // may exist before this render's `engine` state
+    const assigned = eng ? eng.assignSource(activeIndex, track.file) : assignDeckSource(D, track.file);
     Promise.resolve(assigned).then(
       (ok) => {
         if (!ok || token !== loadTokenRef.current) return;

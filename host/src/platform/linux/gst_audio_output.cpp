@@ -14,11 +14,17 @@ namespace tv::linux_desktop {
 
 namespace {
 
-constexpr double kHeardWaitLimit = 1.5;      // s: a dip never holds a change back longer
-constexpr double kCoarseWindow = 0.6;        // s: closer than this, a start waits on the audio clock
+constexpr double kHeardWaitLimit = 1.5;  // s: a dip never holds a change back longer
+constexpr double kHeardSafety = 0.06;  // s: what the sink reports as heard may run a little ahead
+constexpr double kLinkAhead = 1.0;       // s: a planned deck joins the mixer this long before its start
+constexpr GstClockTimeDiff kJoinMargin = 150 * GST_MSECOND;  // a deck joins this far ahead of what is mixed
 constexpr guint kLevelIntervalMs = 250;
+constexpr guint kWatchMs = 10;
+constexpr gint64 kSinkBufferUs = 400000;
+constexpr gint64 kSinkPeriodUs = 20000;
+constexpr const char* kDeckCaps = "audio/x-raw,format=F32LE,rate=48000,channels=2,layout=interleaved";
 constexpr const char* kElements[] = {"giostreamsrc", "decodebin", "audioconvert", "audioresample", "volume",
-                                     "equalizer-10bands", "level", "pulsesink"};
+                                     "audiomixer", "audiotestsrc", "equalizer-10bands", "level", "pulsesink"};
 
 double now_s() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -53,23 +59,28 @@ std::string describe(GError* error) {
 
 struct GstAudioOutput::Deck {
   int index = 0;
-  std::uint64_t serial = 0;  // one per load; messages of an older pipeline are dropped
-  GstElement* pipeline = nullptr;
-  GstElement* convert = nullptr;
+  std::uint64_t serial = 0;  // one per bin; posts about an older bin are dropped
+  AudioSource source;
+  bool loaded = false;
+  GstElement* bin = nullptr;
   GstElement* fade = nullptr;
-  GstElement* eq = nullptr;
-  GstElement* master = nullptr;
-  GstElement* sink = nullptr;
+  GstPad* ghost = nullptr;
+  GstPad* fade_sink = nullptr;  // owned reference
+  GstPad* mix_pad = nullptr;
   GstControlSource* curve = nullptr;
-  guint bus_watch = 0;
-  std::shared_ptr<const std::string> owned;
-  bool prerolled = false;
-  bool seeking_to_start = false;
+  gulong block_probe = 0;
+  std::atomic<bool> held{false};  // the first buffer is held back (streaming thread)
+  bool seeked = false;
   bool ready = false;
-  bool playing = false;
+  bool reported_ready = false;
+  bool wanted = false;
+  bool started = false;  // linked to the mixer
+  bool ending = false;   // decoded to its end; heard to it soon
   double start_position = 0;
+  GstClockTimeDiff offset = 0;  // running time at which start_position is mixed
+  double duration = 0;
   double last_heard = 0;
-  double level = -100;
+  std::vector<GainPoint> points{{0, 1.0}};
   std::atomic<double> processed{0};
   GstSegment segment{};  // streaming thread only
 
@@ -79,32 +90,32 @@ struct GstAudioOutput::Deck {
     std::function<void()> fn;
   };
   std::vector<Wait> waits;
-
-  // A planned start: this deck starts when `leader` is heard at `at`.
-  std::atomic<std::uint64_t> plan{0};
   bool planned = false;
+  bool plan_linked = false;
   int leader = 0;
   double at = 0;
-  guint plan_timer = 0;
-  GstClockID clock_id = nullptr;
 };
 
 namespace {
 
-struct BusContext {
+struct Post {
   GstAudioOutput* self;
   GstAudioOutput::Deck* deck;
   std::uint64_t serial;
   std::weak_ptr<bool> alive;
+  void (*run)(GstAudioOutput*, GstAudioOutput::Deck&);
 };
 
-struct StartContext {
-  GstAudioOutput* self;
-  GstAudioOutput::Deck* deck;
-  GstElement* pipeline;  // a reference of its own
-  std::uint64_t plan;
-  std::weak_ptr<bool> alive;
-};
+// From a streaming thread to the main loop, dropped once the bin is gone.
+void post(Post p) {
+  g_idle_add_full(G_PRIORITY_HIGH,
+                  +[](gpointer data) -> gboolean {
+                    auto* q = static_cast<Post*>(data);
+                    if (!q->alive.expired() && q->deck->serial == q->serial) q->run(q->self, *q->deck);
+                    return G_SOURCE_REMOVE;
+                  },
+                  new Post(std::move(p)), +[](gpointer data) { delete static_cast<Post*>(data); });
+}
 
 void on_pad_added(GstElement*, GstPad* pad, gpointer data) {
   auto* convert = static_cast<GstElement*>(data);
@@ -119,7 +130,7 @@ void on_pad_added(GstElement*, GstPad* pad, gpointer data) {
   gst_object_unref(sink);
 }
 
-// Streaming thread: remembers how far the fade volume has processed the track.
+// Streaming thread: how far the fade volume has processed the track.
 GstPadProbeReturn on_fade_output(GstPad*, GstPadProbeInfo* info, gpointer data) {
   auto* deck = static_cast<GstAudioOutput::Deck*>(data);
   if (info->type & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) {
@@ -170,8 +181,9 @@ GstAudioOutput::GstAudioOutput() {
 
 GstAudioOutput::~GstAudioOutput() {
   alive_.reset();
-  for (int d = 0; d < 2; ++d) unload(d);
-  if (heard_timer_) g_source_remove(heard_timer_);
+  for (int d = 0; d < 2; ++d) drop_deck(*decks_[d]);
+  teardown_output();
+  if (watch_timer_) g_source_remove(watch_timer_);
   if (monitor_watch_) g_source_remove(monitor_watch_);
   if (monitor_) {
     gst_device_monitor_stop(monitor_);
@@ -179,208 +191,314 @@ GstAudioOutput::~GstAudioOutput() {
   }
 }
 
-void GstAudioOutput::load(int d, const AudioSource& source, double position) {
-  unload(d);
-  Deck& k = *decks_[d];
-  k.serial++;
-  k.prerolled = k.seeking_to_start = k.ready = k.playing = false;
-  k.start_position = position;
-  k.last_heard = position;
-  k.processed.store(position);
-  k.level = -100;
-  gst_segment_init(&k.segment, GST_FORMAT_UNDEFINED);
+bool GstAudioOutput::ensure_output() {
+  if (pipeline_) return true;
+  pipeline_ = gst_pipeline_new("tunevara-audio");
+  mixer_ = make("audiomixer");
+  GstElement* convert = make("audioconvert");
+  eq_ = make("equalizer-10bands");
+  master_ = make("volume");
+  GstElement* level = make("level");
+  sink_ = make("pulsesink");
+  // A silent source keeps the mixer running between tracks and during a deck's
+  // rebuild (seek, skip): the output never runs dry, and a deck that joins is
+  // mixed from a known running time.
+  GstElement* silence = make("audiotestsrc");
+  GstElement* silence_caps = make("capsfilter");
+  g_object_set(silence, "wave", 4 /* silence */, "samplesperbuffer", 960, nullptr);
+  GstCaps* caps = gst_caps_from_string(kDeckCaps);
+  g_object_set(silence_caps, "caps", caps, nullptr);
+  gst_caps_unref(caps);
+  gst_bin_add_many(GST_BIN(pipeline_), silence, silence_caps, mixer_, convert, eq_, master_, level, sink_, nullptr);
+  if (!gst_element_link_many(silence, silence_caps, mixer_, convert, eq_, master_, level, sink_, nullptr)) {
+    logging::warn("Native audio: the output chain does not link");
+  }
+  g_object_set(level, "post-messages", TRUE, "interval", static_cast<guint64>(kLevelIntervalMs) * GST_MSECOND,
+               nullptr);
+  g_object_set(master_, "volume", volume_, nullptr);
+  for (std::size_t i = 0; i < equalizer_.size(); ++i) {
+    g_object_set(eq_, ("band" + std::to_string(i)).c_str(), equalizer_[i], nullptr);
+  }
+  // A deep buffer rides out a busy machine; dips wait for what is heard, so they follow it.
+  g_object_set(sink_, "client-name", "Tunevara", "buffer-time", kSinkBufferUs, "latency-time", kSinkPeriodUs,
+               nullptr);
+  if (!device_.empty()) g_object_set(sink_, "device", device_.c_str(), nullptr);
+  // How far the mixer has produced, in running time.
+  GstPad* out = gst_element_get_static_pad(mixer_, "src");
+  gst_pad_add_probe(
+      out, GST_PAD_PROBE_TYPE_BUFFER,
+      +[](GstPad*, GstPadProbeInfo* info, gpointer data) -> GstPadProbeReturn {
+        GstBuffer* b = GST_PAD_PROBE_INFO_BUFFER(info);
+        if (GST_BUFFER_PTS_IS_VALID(b)) {
+          GstClockTime end = GST_BUFFER_PTS(b) + (GST_BUFFER_DURATION_IS_VALID(b) ? GST_BUFFER_DURATION(b) : 0);
+          static_cast<std::atomic<GstClockTimeDiff>*>(data)->store(static_cast<GstClockTimeDiff>(end));
+        }
+        return GST_PAD_PROBE_OK;
+      },
+      &mixed_until_, nullptr);
+  gst_object_unref(out);
+  mixed_until_.store(0);
+  GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(pipeline_));
+  bus_watch_ = gst_bus_add_watch(
+      bus,
+      +[](GstBus*, GstMessage* m, gpointer p) -> gboolean {
+        static_cast<GstAudioOutput*>(p)->on_message(m);
+        return G_SOURCE_CONTINUE;
+      },
+      this);
+  gst_object_unref(bus);
+  return true;
+}
 
+void GstAudioOutput::teardown_output() {
+  if (!pipeline_) return;
+  if (bus_watch_) g_source_remove(bus_watch_);
+  bus_watch_ = 0;
+  gst_element_set_state(pipeline_, GST_STATE_NULL);
+  gst_object_unref(pipeline_);
+  pipeline_ = mixer_ = eq_ = master_ = sink_ = nullptr;
+  mixed_until_.store(0);
+}
+
+void GstAudioOutput::build_deck(Deck& k) {
+  ensure_output();
+  k.serial++;
+  k.held.store(false);
+  k.seeked = k.ready = k.started = k.ending = false;
+  k.processed.store(k.start_position);
+  gst_segment_init(&k.segment, GST_FORMAT_UNDEFINED);
   GstElement* src = nullptr;
-  if (source.data) {
-    k.owned = source.owned;
-    GInputStream* in = g_memory_input_stream_new_from_data(source.data, static_cast<gssize>(source.size), nullptr);
+  if (k.source.data) {
+    GInputStream* in =
+        g_memory_input_stream_new_from_data(k.source.data, static_cast<gssize>(k.source.size), nullptr);
     src = make("giostreamsrc");
     g_object_set(src, "stream", in, nullptr);
     g_object_unref(in);
   } else {
     src = make("souphttpsrc");
     if (!src) {
-      if (events_.on_error) events_.on_error(d, "lecture https indisponible (souphttpsrc absent)");
+      if (events_.on_error) events_.on_error(k.index, "lecture https indisponible (souphttpsrc absent)");
       return;
     }
-    g_object_set(src, "location", source.uri.c_str(), "timeout", 15u, nullptr);
+    g_object_set(src, "location", k.source.uri.c_str(), "timeout", 15u, nullptr);
   }
   GstElement* decode = make("decodebin");
-  k.convert = make("audioconvert");
+  GstElement* convert = make("audioconvert");
   GstElement* resample = make("audioresample");
+  GstElement* caps = make("capsfilter");
+  GstCaps* wanted = gst_caps_from_string(kDeckCaps);
+  g_object_set(caps, "caps", wanted, nullptr);
+  gst_caps_unref(wanted);
   k.fade = make("volume");
-  GstElement* convert2 = make("audioconvert");
-  k.eq = make("equalizer-10bands");
-  k.master = make("volume");
-  GstElement* level = make("level");
-  k.sink = make("pulsesink");
-  k.pipeline = gst_pipeline_new(d == 0 ? "deck-a" : "deck-b");
-  gst_bin_add_many(GST_BIN(k.pipeline), src, decode, k.convert, resample, k.fade, convert2, k.eq, k.master, level,
-                   k.sink, nullptr);
+  k.bin = gst_bin_new(k.index == 0 ? "deck-a" : "deck-b");
+  gst_bin_add_many(GST_BIN(k.bin), src, decode, convert, resample, caps, k.fade, nullptr);
   gst_element_link(src, decode);
-  gst_element_link_many(k.convert, resample, k.fade, convert2, k.eq, k.master, level, k.sink, nullptr);
-  g_signal_connect(decode, "pad-added", G_CALLBACK(on_pad_added), k.convert);
+  gst_element_link_many(convert, resample, caps, k.fade, nullptr);
+  g_signal_connect(decode, "pad-added", G_CALLBACK(on_pad_added), convert);
 
   k.curve = gst_interpolation_control_source_new();
   g_object_set(k.curve, "mode", GST_INTERPOLATION_MODE_LINEAR, nullptr);
   gst_object_add_control_binding(GST_OBJECT(k.fade),
                                  gst_direct_control_binding_new_absolute(GST_OBJECT(k.fade), "volume", k.curve));
-  gst_timed_value_control_source_set(GST_TIMED_VALUE_CONTROL_SOURCE(k.curve), 0, 1.0);
+  set_gain_points(k.index, k.points);
+
   GstPad* fade_src = gst_element_get_static_pad(k.fade, "src");
   gst_pad_add_probe(fade_src,
                     static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
                     on_fade_output, &k, nullptr);
+  k.ghost = gst_ghost_pad_new("src", fade_src);
   gst_object_unref(fade_src);
-
-  g_object_set(level, "post-messages", TRUE, "interval", static_cast<guint64>(kLevelIntervalMs) * GST_MSECOND,
-               nullptr);
-  g_object_set(k.master, "volume", volume_, nullptr);
-  for (std::size_t i = 0; i < equalizer_.size(); ++i) {
-    const std::string band = "band" + std::to_string(i);
-    g_object_set(k.eq, band.c_str(), equalizer_[i], nullptr);
-  }
-  g_object_set(k.sink, "client-name", "Tunevara", nullptr);
-  if (!device_.empty()) g_object_set(k.sink, "device", device_.c_str(), nullptr);
-
-  GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(k.pipeline));
-  auto* ctx = new BusContext{this, &k, k.serial, alive_};
-  k.bus_watch = gst_bus_add_watch_full(
-      bus, G_PRIORITY_DEFAULT,
-      +[](GstBus*, GstMessage* message, gpointer data) -> gboolean {
-        auto* c = static_cast<BusContext*>(data);
-        if (c->alive.expired() || c->deck->serial != c->serial) return G_SOURCE_REMOVE;
-        c->self->on_message(*c->deck, message);
-        return G_SOURCE_CONTINUE;
+  gst_element_add_pad(k.bin, k.ghost);
+  // The first buffer waits before the fade volume until the deck joins the mixer,
+  // so the curve in force then shapes it.
+  auto* ctx = new Post{this, &k, k.serial, alive_, nullptr};
+  k.fade_sink = gst_element_get_static_pad(k.fade, "sink");
+  k.block_probe = gst_pad_add_probe(
+      k.fade_sink, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BLOCK | GST_PAD_PROBE_TYPE_BUFFER),
+      +[](GstPad*, GstPadProbeInfo*, gpointer data) -> GstPadProbeReturn {
+        auto* c = static_cast<Post*>(data);
+        if (!c->deck->held.exchange(true)) {
+          post(Post{c->self, c->deck, c->serial, c->alive,
+                    +[](GstAudioOutput* self, GstAudioOutput::Deck& d) { self->on_deck_ready(d); }});
+        }
+        return GST_PAD_PROBE_OK;
       },
-      ctx, +[](gpointer data) { delete static_cast<BusContext*>(data); });
-  gst_object_unref(bus);
-  if (gst_element_set_state(k.pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
-    logging::warn("Deck {}: the pipeline refused to start", d);
+      ctx, +[](gpointer data) { delete static_cast<Post*>(data); });
+  // The track's end stays out of the mixer (it would end the whole output).
+  auto* ectx = new Post{this, &k, k.serial, alive_, nullptr};
+  gst_pad_add_probe(
+      k.ghost, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM,
+      +[](GstPad*, GstPadProbeInfo* info, gpointer data) -> GstPadProbeReturn {
+        if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) != GST_EVENT_EOS) return GST_PAD_PROBE_OK;
+        auto* c = static_cast<Post*>(data);
+        post(Post{c->self, c->deck, c->serial, c->alive,
+                  +[](GstAudioOutput* self, GstAudioOutput::Deck& d) { self->on_deck_ended(d); }});
+        return GST_PAD_PROBE_DROP;
+      },
+      ectx, +[](gpointer data) { delete static_cast<Post*>(data); });
+  gst_bin_add(GST_BIN(pipeline_), k.bin);
+  gst_element_set_state(k.bin, GST_STATE_PLAYING);
+}
+
+void GstAudioOutput::drop_deck(Deck& k) {
+  k.serial++;
+  if (k.mix_pad && mixer_) {
+    gst_element_release_request_pad(mixer_, k.mix_pad);  // wakes a thread waiting in the mixer
+    gst_object_unref(k.mix_pad);
   }
+  k.mix_pad = nullptr;
+  if (k.bin) {
+    gst_element_set_state(k.bin, GST_STATE_NULL);
+    if (pipeline_) gst_bin_remove(GST_BIN(pipeline_), k.bin);
+  }
+  if (k.curve) gst_object_unref(k.curve);
+  if (k.fade_sink) gst_object_unref(k.fade_sink);
+  k.fade_sink = nullptr;
+  k.bin = k.fade = nullptr;
+  k.ghost = nullptr;
+  k.curve = nullptr;
+  k.block_probe = 0;
+  k.ready = k.started = false;
+}
+
+void GstAudioOutput::link(Deck& k, GstClockTimeDiff offset) {
+  if (!k.bin || k.started) return;
+  k.mix_pad = gst_element_request_pad_simple(mixer_, "sink_%u");
+  gst_pad_set_offset(k.ghost, offset);
+  if (gst_pad_link(k.ghost, k.mix_pad) != GST_PAD_LINK_OK) logging::warn("Deck {}: cannot join the mixer", k.index);
+  k.offset = offset;
+  k.started = true;
+  if (k.block_probe) gst_pad_remove_probe(k.fade_sink, k.block_probe);
+  k.block_probe = 0;
+}
+
+GstClockTimeDiff GstAudioOutput::sink_running_time() {
+  gint64 pos = 0;
+  if (pipeline_ && gst_element_query_position(pipeline_, GST_FORMAT_TIME, &pos) && pos >= 0) return pos;
+  return 0;
+}
+
+void GstAudioOutput::update_pipeline_state() {
+  if (!pipeline_) return;
+  bool sounding = false;
+  for (auto& k : decks_) sounding = sounding || (k->started && (k->wanted || k->ending));
+  gst_element_set_state(pipeline_, sounding ? GST_STATE_PLAYING : GST_STATE_PAUSED);
+}
+
+void GstAudioOutput::load(int d, const AudioSource& source, double position) {
+  Deck& k = *decks_[d];
+  unload(d);
+  k.source = source;
+  k.loaded = true;
+  k.start_position = position;
+  k.last_heard = position;
+  k.duration = 0;
+  k.reported_ready = false;
+  k.points = {{0, 1.0}};
+  build_deck(k);
 }
 
 void GstAudioOutput::unload(int d) {
   Deck& k = *decks_[d];
   cancel_start(d);
-  k.serial++;
-  for (auto& w : k.waits) {
-    if (w.fn) g_idle_add_full(G_PRIORITY_DEFAULT, +[](gpointer p) -> gboolean {
-        auto* fn = static_cast<std::function<void()>*>(p);
-        (*fn)();
-        return G_SOURCE_REMOVE;
-      }, new std::function<void()>(std::move(w.fn)), +[](gpointer p) { delete static_cast<std::function<void()>*>(p); });
-  }
+  std::vector<std::function<void()>> due;
+  for (auto& w : k.waits) due.push_back(std::move(w.fn));
   k.waits.clear();
-  if (k.bus_watch) g_source_remove(k.bus_watch);
-  k.bus_watch = 0;
-  if (k.pipeline) {
-    gst_element_set_state(k.pipeline, GST_STATE_NULL);
-    gst_object_unref(k.pipeline);
+  drop_deck(k);
+  k.loaded = k.wanted = k.ending = false;
+  k.source = AudioSource{};
+  update_pipeline_state();
+  if (!decks_[0]->loaded && !decks_[1]->loaded) teardown_output();
+  for (auto& fn : due) {
+    if (fn) fn();
   }
-  if (k.curve) gst_object_unref(k.curve);
-  k.pipeline = k.convert = k.fade = k.eq = k.master = k.sink = nullptr;
-  k.curve = nullptr;
-  k.owned.reset();
-  k.ready = k.playing = false;
 }
 
-void GstAudioOutput::report_ready(Deck& k) {
+void GstAudioOutput::on_deck_ready(Deck& k) {
+  if (k.start_position > 0.01 && !k.seeked) {
+    // Prepared at a position: one accurate seek before the first buffer goes out.
+    k.seeked = true;
+    k.held.store(false);
+    GstPad* pad = gst_element_get_static_pad(k.fade, "src");
+    gst_pad_send_event(pad, gst_event_new_seek(1.0, GST_FORMAT_TIME,
+                                               static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                                               GST_SEEK_TYPE_SET, static_cast<gint64>(to_clock(k.start_position)),
+                                               GST_SEEK_TYPE_NONE, 0));
+    gst_object_unref(pad);
+    return;
+  }
   k.ready = true;
-  gint64 duration = 0;
-  double seconds = 0;
-  if (gst_element_query_duration(k.pipeline, GST_FORMAT_TIME, &duration) && duration > 0) {
-    seconds = to_seconds(duration);
+  if (!k.reported_ready) {
+    k.reported_ready = true;
+    gint64 duration = 0;
+    if (gst_pad_peer_query_duration(k.fade_sink, GST_FORMAT_TIME, &duration)) {
+      k.duration = duration > 0 ? to_seconds(duration) : 0;
+    }
+    if (events_.on_ready) events_.on_ready(k.index, k.duration);
   }
-  if (events_.on_ready) events_.on_ready(k.index, seconds);
+  if (k.wanted && !k.started) {
+    link(k, mixed_until() + kJoinMargin);
+    update_pipeline_state();
+  }
+  watch();
 }
 
-void GstAudioOutput::on_message(Deck& k, GstMessage* message) {
-  switch (GST_MESSAGE_TYPE(message)) {
-    case GST_MESSAGE_ASYNC_DONE:
-      if (k.ready) break;
-      if (!k.prerolled) {
-        k.prerolled = true;
-        if (k.start_position > 0.01) {
-          k.seeking_to_start = true;
-          gst_element_seek_simple(k.pipeline, GST_FORMAT_TIME,
-                                  static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                                  static_cast<gint64>(to_clock(k.start_position)));
-          break;
-        }
-      }
-      k.seeking_to_start = false;
-      report_ready(k);
-      break;
-    case GST_MESSAGE_EOS:
-      k.playing = false;
-      if (events_.on_ended) events_.on_ended(k.index);
-      break;
-    case GST_MESSAGE_ERROR: {
-      GError* error = nullptr;
-      gchar* debug = nullptr;
-      gst_message_parse_error(message, &error, &debug);
-      const std::string detail = describe(error);
-      logging::warn("Deck {}: {} ({})", k.index, error->message, debug ? debug : "");
-      g_error_free(error);
-      g_free(debug);
-      const int index = k.index;
-      unload(index);
-      if (events_.on_error) events_.on_error(index, detail);
-      break;
-    }
-    case GST_MESSAGE_ELEMENT: {
-      const GstStructure* s = gst_message_get_structure(message);
-      if (!s || !gst_structure_has_name(s, "level")) break;
-      const GValue* rms = gst_structure_get_value(s, "rms");
-      if (!rms) break;
-      double loudest = -100;
-      if (G_VALUE_HOLDS_BOXED(rms)) {
-        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-        auto* array = static_cast<GValueArray*>(g_value_get_boxed(rms));
-        for (guint i = 0; array && i < array->n_values; ++i) {
-          loudest = std::max(loudest, g_value_get_double(g_value_array_get_nth(array, i)));
-        }
-        G_GNUC_END_IGNORE_DEPRECATIONS
-      }
-      k.level = loudest;
-      break;
-    }
-    default:
-      break;
+void GstAudioOutput::on_deck_ended(Deck& k) {
+  // The mixer must not wait for this deck any more; the listener still hears its tail.
+  if (k.mix_pad && mixer_) {
+    gst_element_release_request_pad(mixer_, k.mix_pad);
+    gst_object_unref(k.mix_pad);
+    k.mix_pad = nullptr;
   }
+  k.ending = true;
+  k.wanted = false;
+  if (k.duration <= 0) k.duration = k.processed.load();
+  watch();
 }
 
 void GstAudioOutput::play(int d) {
   Deck& k = *decks_[d];
-  if (!k.pipeline) return;
-  k.playing = true;
-  gst_element_set_state(k.pipeline, GST_STATE_PLAYING);
+  k.wanted = true;
+  if (!k.loaded) return;
+  if (!k.bin) build_deck(k);  // paused beside a sounding deck: prepared again where it stopped
+  if (k.ready && !k.started) {
+    link(k, mixed_until() + kJoinMargin);
+  }
+  update_pipeline_state();
 }
 
 void GstAudioOutput::pause(int d) {
   Deck& k = *decks_[d];
-  if (!k.pipeline) return;
+  k.wanted = false;
+  Deck& o = *decks_[d == 0 ? 1 : 0];
+  if (k.started && o.started && (o.wanted || o.ending)) {
+    // The other deck goes on: this one leaves the mixer and comes back where it stopped.
+    k.start_position = heard_position(d);
+    k.last_heard = k.start_position;
+    drop_deck(k);
+    return;
+  }
   k.last_heard = heard_position(d);
-  k.playing = false;
-  gst_element_set_state(k.pipeline, GST_STATE_PAUSED);
+  update_pipeline_state();
 }
 
 void GstAudioOutput::seek(int d, double position) {
   Deck& k = *decks_[d];
-  if (!k.pipeline) return;
-  k.processed.store(position);
+  if (!k.loaded) return;
+  k.start_position = position;
   k.last_heard = position;
-  gst_element_seek_simple(k.pipeline, GST_FORMAT_TIME,
-                          static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                          static_cast<gint64>(to_clock(position)));
+  drop_deck(k);
+  build_deck(k);
 }
 
 double GstAudioOutput::heard_position(int d) {
   Deck& k = *decks_[d];
-  if (!k.pipeline || !k.ready) return k.last_heard;
-  gint64 pos = 0;
-  if (gst_element_query_position(k.pipeline, GST_FORMAT_TIME, &pos) && pos >= 0) k.last_heard = to_seconds(pos);
-  return k.last_heard;
+  if (!(k.started || k.ending) || !pipeline_) return k.last_heard;
+  const GstClockTimeDiff rt = sink_running_time();
+  double h = k.start_position + to_seconds(std::max<GstClockTimeDiff>(0, rt - k.offset));
+  if (k.duration > 0) h = std::min(h, k.duration);
+  k.last_heard = h;
+  return h;
 }
 
 double GstAudioOutput::processed_position(int d) {
@@ -389,165 +507,178 @@ double GstAudioOutput::processed_position(int d) {
 
 void GstAudioOutput::set_gain_points(int d, std::vector<GainPoint> points) {
   Deck& k = *decks_[d];
+  if (points.empty()) points.push_back({0, 1.0});
+  k.points = points;
   if (!k.curve) return;
   auto* cs = GST_TIMED_VALUE_CONTROL_SOURCE(k.curve);
   gst_timed_value_control_source_unset_all(cs);
-  if (points.empty()) points.push_back({0, 1.0});
   if (points.front().position > 0) gst_timed_value_control_source_set(cs, 0, points.front().gain);
-  for (const auto& p : points) gst_timed_value_control_source_set(cs, to_clock(p.position), std::clamp(p.gain, 0.0, 1.0));
+  for (const auto& p : points) {
+    gst_timed_value_control_source_set(cs, to_clock(p.position), std::clamp(p.gain, 0.0, 1.0));
+  }
 }
 
 void GstAudioOutput::when_heard(int d, double position, std::function<void()> fn) {
   decks_[d]->waits.push_back({position, now_s() + kHeardWaitLimit, std::move(fn)});
-  watch_heard();
-}
-
-void GstAudioOutput::watch_heard() {
-  if (heard_timer_) return;
-  heard_timer_ = g_timeout_add(4, +[](gpointer p) -> gboolean {
-    auto* self = static_cast<GstAudioOutput*>(p);
-    self->check_heard();
-    if (self->decks_[0]->waits.empty() && self->decks_[1]->waits.empty()) {
-      self->heard_timer_ = 0;
-      return G_SOURCE_REMOVE;
-    }
-    return G_SOURCE_CONTINUE;
-  }, this);
-}
-
-void GstAudioOutput::check_heard() {
-  const double now = now_s();
-  std::vector<std::function<void()>> due;
-  for (auto& deck : decks_) {
-    Deck& k = *deck;
-    if (k.waits.empty()) continue;
-    const bool moving = k.pipeline && k.playing;
-    const double heard = moving ? heard_position(k.index) : 0;
-    for (auto it = k.waits.begin(); it != k.waits.end();) {
-      if (!moving || heard >= it->position || now >= it->deadline) {
-        due.push_back(std::move(it->fn));
-        it = k.waits.erase(it);
-      } else {
-        ++it;
-      }
-    }
-  }
-  for (auto& fn : due) {
-    if (fn) fn();
-  }
+  watch();
 }
 
 void GstAudioOutput::start_with(int d, int leader, double position) {
   cancel_start(d);
   Deck& k = *decks_[d];
   k.planned = true;
+  k.plan_linked = false;
   k.leader = leader;
   k.at = position;
-  arm_start_timer(d);
-}
-
-// Far from the start, a main-loop timer comes back closer; near it, the wait
-// runs on the leading deck's pipeline clock and the start happens on the clock
-// thread itself.
-void GstAudioOutput::arm_start_timer(int d) {
-  Deck& k = *decks_[d];
-  Deck& lead = *decks_[k.leader];
-  if (!k.planned || !k.pipeline || !lead.pipeline) return;
-  const std::uint64_t plan = k.plan.load();
-  const double ahead = k.at - heard_position(k.leader);
-  if (ahead > kCoarseWindow || !lead.playing) {
-    const double wait = lead.playing ? ahead - kCoarseWindow / 2 : 0.1;
-    k.plan_timer = g_timeout_add(static_cast<guint>(std::max(10.0, wait * 1000)), +[](gpointer p) -> gboolean {
-      auto* c = static_cast<BusContext*>(p);
-      if (c->alive.expired()) return G_SOURCE_REMOVE;
-      c->deck->plan_timer = 0;
-      if (c->deck->plan.load() == c->serial) c->self->arm_start_timer(c->deck->index);
-      return G_SOURCE_REMOVE;
-    }, new BusContext{this, &k, plan, alive_});
-    return;
-  }
-  GstClock* clock = gst_element_get_clock(lead.pipeline);
-  if (!clock) {
-    fire_start(d, plan);
-    return;
-  }
-  const GstClockTime target = gst_clock_get_time(clock) + to_clock(std::max(0.0, ahead));
-  k.clock_id = gst_clock_new_single_shot_id(clock, target);
-  gst_object_unref(clock);
-  auto* ctx = new StartContext{this, &k, GST_ELEMENT(gst_object_ref(k.pipeline)), plan, alive_};
-  gst_clock_id_wait_async(
-      k.clock_id,
-      +[](GstClock*, GstClockTime, GstClockID, gpointer data) -> gboolean {
-        auto* c = static_cast<StartContext*>(data);
-        if (c->deck->plan.load() != c->plan) return TRUE;
-        gst_element_set_state(c->pipeline, GST_STATE_PLAYING);
-        auto* again = new StartContext{c->self, c->deck, nullptr, c->plan, c->alive};
-        g_idle_add_full(G_PRIORITY_HIGH, +[](gpointer p) -> gboolean {
-          auto* s = static_cast<StartContext*>(p);
-          if (!s->alive.expired()) s->self->fire_start(s->deck->index, s->plan);
-          return G_SOURCE_REMOVE;
-        }, again, +[](gpointer p) { delete static_cast<StartContext*>(p); });
-        return TRUE;
-      },
-      ctx,
-      +[](gpointer data) {
-        auto* c = static_cast<StartContext*>(data);
-        gst_object_unref(c->pipeline);
-        delete c;
-      });
-}
-
-void GstAudioOutput::fire_start(int d, std::uint64_t plan) {
-  Deck& k = *decks_[d];
-  if (!k.planned || k.plan.load() != plan || !k.pipeline) return;
-  k.planned = false;
-  k.plan++;
-  if (k.clock_id) {
-    gst_clock_id_unref(k.clock_id);
-    k.clock_id = nullptr;
-  }
-  k.playing = true;
-  gst_element_set_state(k.pipeline, GST_STATE_PLAYING);  // already done on the clock thread; harmless
-  if (events_.on_started) events_.on_started(d);
+  watch();
 }
 
 void GstAudioOutput::cancel_start(int d) {
   Deck& k = *decks_[d];
+  if (!k.planned) return;
   k.planned = false;
-  k.plan++;
-  if (k.plan_timer) g_source_remove(k.plan_timer);
-  k.plan_timer = 0;
-  if (k.clock_id) {
-    gst_clock_id_unschedule(k.clock_id);
-    gst_clock_id_unref(k.clock_id);
-    k.clock_id = nullptr;
+  if (k.plan_linked) {
+    // Already waiting in the mixer: prepared again, out of it.
+    k.plan_linked = false;
+    k.start_position = 0;
+    drop_deck(k);
+    build_deck(k);
+  }
+}
+
+void GstAudioOutput::watch() {
+  if (watch_timer_) return;
+  watch_timer_ = g_timeout_add(kWatchMs, +[](gpointer p) -> gboolean {
+    auto* self = static_cast<GstAudioOutput*>(p);
+    if (self->check_waits()) return G_SOURCE_CONTINUE;
+    self->watch_timer_ = 0;
+    return G_SOURCE_REMOVE;
+  }, this);
+}
+
+// One pass over what waits on the audio clock; true while something still waits.
+bool GstAudioOutput::check_waits() {
+  const double now = now_s();
+  std::vector<std::function<void()>> due;
+  bool pending = false;
+  for (auto& deck : decks_) {
+    Deck& k = *deck;
+    if (!k.waits.empty()) {
+      const bool moving = k.started && k.wanted && pipeline_;
+      const double heard = moving ? heard_position(k.index) : 0;
+      for (auto it = k.waits.begin(); it != k.waits.end();) {
+        if (!moving || heard >= it->position + kHeardSafety || now >= it->deadline) {
+          due.push_back(std::move(it->fn));
+          it = k.waits.erase(it);
+        } else {
+          ++it;
+        }
+      }
+      pending = pending || !k.waits.empty();
+    }
+    if (k.planned) {
+      Deck& lead = *decks_[k.leader];
+      if (!k.plan_linked && k.ready && lead.started && processed_position(lead.index) >= k.at - kLinkAhead) {
+        // Mixed from the very sample where the leader reaches the start position.
+        const auto offset = lead.offset + static_cast<GstClockTimeDiff>(to_clock(k.at - lead.start_position));
+        k.wanted = true;
+        link(k, std::max(offset, mixed_until()));
+        k.plan_linked = true;
+      }
+      // Asking the sink for its position often disturbs its writing thread: only near the start.
+      if (k.plan_linked && processed_position(lead.index) >= k.at && heard_position(lead.index) >= k.at - 0.0005) {
+        k.planned = k.plan_linked = false;
+        if (events_.on_started) events_.on_started(k.index);
+      }
+      pending = pending || k.planned;
+    }
+    if (k.ending) {
+      const double end = k.duration;
+      if (heard_position(k.index) >= end - 0.0005 || !pipeline_) {
+        k.ending = false;
+        k.started = false;
+        if (events_.on_ended) events_.on_ended(k.index);
+      } else {
+        pending = true;
+      }
+    }
+  }
+  for (auto& fn : due) {
+    if (fn) fn();
+  }
+  return pending || !decks_[0]->waits.empty() || !decks_[1]->waits.empty() || decks_[0]->planned ||
+         decks_[1]->planned || decks_[0]->ending || decks_[1]->ending;
+}
+
+GstAudioOutput::Deck* GstAudioOutput::deck_of(GstObject* element) {
+  for (auto& k : decks_) {
+    if (k->bin && element && (element == GST_OBJECT(k->bin) || gst_object_has_as_ancestor(element, GST_OBJECT(k->bin)))) {
+      return k.get();
+    }
+  }
+  return nullptr;
+}
+
+void GstAudioOutput::on_message(GstMessage* message) {
+  switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ERROR: {
+      GError* error = nullptr;
+      gchar* debug = nullptr;
+      gst_message_parse_error(message, &error, &debug);
+      const std::string detail = describe(error);
+      logging::warn("Native audio: {} ({})", error->message, debug ? debug : "");
+      g_error_free(error);
+      g_free(debug);
+      if (Deck* k = deck_of(GST_MESSAGE_SRC(message))) {
+        const int index = k->index;
+        unload(index);
+        if (events_.on_error) events_.on_error(index, detail);
+      } else {
+        // The output itself failed (its device went away): every sounding deck reports it.
+        for (int d = 0; d < 2; ++d) {
+          if (!decks_[d]->loaded) continue;
+          unload(d);
+          if (events_.on_error) events_.on_error(d, detail);
+        }
+        teardown_output();
+      }
+      break;
+    }
+    case GST_MESSAGE_ELEMENT: {
+      const GstStructure* s = gst_message_get_structure(message);
+      if (!s || !gst_structure_has_name(s, "level")) break;
+      const GValue* rms = gst_structure_get_value(s, "rms");
+      if (!rms || !G_VALUE_HOLDS_BOXED(rms)) break;
+      double loudest = -100;
+      G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+      auto* array = static_cast<GValueArray*>(g_value_get_boxed(rms));
+      for (guint i = 0; array && i < array->n_values; ++i) {
+        loudest = std::max(loudest, g_value_get_double(g_value_array_get_nth(array, i)));
+      }
+      G_GNUC_END_IGNORE_DEPRECATIONS
+      level_ = loudest;
+      break;
+    }
+    default:
+      break;
   }
 }
 
 void GstAudioOutput::set_volume(double volume) {
   volume_ = volume;
-  for (auto& k : decks_) {
-    if (k->master) g_object_set(k->master, "volume", volume_, nullptr);
-  }
+  if (master_) g_object_set(master_, "volume", volume_, nullptr);
 }
 
 void GstAudioOutput::set_equalizer(const std::vector<double>& gains_db) {
   equalizer_ = gains_db;
-  for (auto& k : decks_) {
-    if (!k->eq) continue;
-    for (std::size_t i = 0; i < equalizer_.size(); ++i) {
-      const std::string band = "band" + std::to_string(i);
-      g_object_set(k->eq, band.c_str(), equalizer_[i], nullptr);
-    }
+  if (!eq_) return;
+  for (std::size_t i = 0; i < equalizer_.size(); ++i) {
+    g_object_set(eq_, ("band" + std::to_string(i)).c_str(), equalizer_[i], nullptr);
   }
 }
 
 double GstAudioOutput::level_db() {
-  double loudest = -100;
-  for (auto& k : decks_) {
-    if (k->playing) loudest = std::max(loudest, k->level);
-  }
-  return loudest;
+  return level_;
 }
 
 namespace {
@@ -605,9 +736,7 @@ bool GstAudioOutput::set_device(const std::string& id) {
   device_ = id;
   device_name_ = name;
   // pulsesink moves a running stream to its new device.
-  for (auto& k : decks_) {
-    if (k->sink) g_object_set(k->sink, "device", id.empty() ? nullptr : id.c_str(), nullptr);
-  }
+  if (sink_) g_object_set(sink_, "device", id.empty() ? nullptr : id.c_str(), nullptr);
   return true;
 }
 

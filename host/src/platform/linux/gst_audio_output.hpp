@@ -1,10 +1,13 @@
 #pragma once
-// The native audio output on Linux: one GStreamer pipeline per deck
-//   source → decodebin → convert → resample → fade volume (controller curve)
-//     → equaliser → master volume → level → pulsesink
-// The two decks' streams are mixed by the sound server. Fades are control
-// points on the fade volume, applied per sample on each track's own clock; a
-// planned start waits on the leading deck's pipeline clock.
+// The native audio output on Linux: one GStreamer pipeline, one stream to the
+// sound server.
+//   deck bin: source → decodebin → convert → resample → fade volume (controller curve)
+//   output:   audiomixer → equaliser → master volume → level → pulsesink
+// A deck bin is linked to the mixer only while its track plays. A prepared
+// (armed) deck holds its first buffer back and is linked with a pad offset, so
+// its first sample is mixed exactly where the outgoing track reaches the
+// crossfade point; fades are control points on each deck's fade volume, applied
+// per sample on the track's own clock.
 #include <gst/gst.h>
 
 #include <atomic>
@@ -40,27 +43,43 @@ class GstAudioOutput : public AudioOutput {
   std::vector<OutputDevice> devices() override;
   bool set_device(const std::string& id) override;
 
-  struct Deck;  // one pipeline and what is known of it
+  struct Deck;  // one track's bin and what is known of it
 
  private:
   GstAudioOutput();
-  void on_message(Deck& deck, GstMessage* message);
+  bool ensure_output();
+  void teardown_output();
+  void build_deck(Deck& deck);
+  void drop_deck(Deck& deck);
+  void link(Deck& deck, GstClockTimeDiff offset);
+  GstClockTimeDiff sink_running_time();
+  GstClockTimeDiff mixed_until() const { return mixed_until_.load(); }
+  void update_pipeline_state();
+  void on_message(GstMessage* message);
+  void on_deck_ready(Deck& deck);
+  void on_deck_ended(Deck& deck);
   void on_device_message(GstMessage* message);
-  void report_ready(Deck& deck);
-  void arm_start_timer(int deck);
-  void fire_start(int deck, std::uint64_t serial);
-  void watch_heard();
-  void check_heard();
+  void watch();
+  bool check_waits();
+  Deck* deck_of(GstObject* element);
 
   AudioOutputEvents events_;
   std::unique_ptr<Deck> decks_[2];
+  GstElement* pipeline_ = nullptr;
+  GstElement* mixer_ = nullptr;
+  GstElement* eq_ = nullptr;
+  GstElement* master_ = nullptr;
+  GstElement* sink_ = nullptr;
+  guint bus_watch_ = 0;
+  std::atomic<GstClockTimeDiff> mixed_until_{0};
+  double level_ = -100;
   double volume_ = 1.0;
   std::vector<double> equalizer_ = std::vector<double>(10, 0.0);
-  std::string device_;        // empty: default
+  std::string device_;  // empty: default
   std::string device_name_;
   GstDeviceMonitor* monitor_ = nullptr;
   guint monitor_watch_ = 0;
-  guint heard_timer_ = 0;
+  guint watch_timer_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/xdg_autostart.hpp"
+#include "platform/linux/xdg_autostart.hpp"
 #include "platform/platform.hpp"
 
 namespace tv::linux_desktop {
@@ -29,6 +29,7 @@ class LinuxPlatform : public Platform {
   std::filesystem::path cache_dir();
   std::filesystem::path executable_path() override { return executable_; }
   std::optional<std::filesystem::path> user_files_dir() override;
+  bool self_update_allowed() override;
 
   std::chrono::system_clock::time_point now() override { return std::chrono::system_clock::now(); }
 
