@@ -11,7 +11,7 @@ WEB_SOURCES := $(shell find web -path web/node_modules -prune -o -path web/dist 
                  -type f \( -name '*.ts' -o -name '*.tsx' -o -name '*.css' -o -name '*.html' -o -name '*.json' \) -print 2>/dev/null) \
                $(shell find web/public -type f 2>/dev/null) web/.env
 
-.PHONY: bootstrap build web host run test bench lint clean devservice audio
+.PHONY: bootstrap build web host run test bench lint clean devservice audio package
 
 # Installs missing Debian packages and npm dependencies (quick when everything is there).
 bootstrap:
@@ -40,6 +40,11 @@ run: build
 
 test: build
 	@bash scripts/test-all.sh
+
+# build/host/tunevara_<version>_<arch>.deb and tunevara-<version>-linux-<arch>.tar.gz (see README).
+package: build
+	cd $(HOST_BUILD) && cpack
+	@ls -l $(HOST_BUILD)/tunevara_*.deb $(HOST_BUILD)/tunevara-*.tar.gz
 
 bench: build
 	@bash scripts/bench-all.sh

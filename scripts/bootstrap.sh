@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs everything the build, the app and the tests need on Debian 12.
 # Safe to run again: packages already present are skipped, npm ci only runs
-# when a lock file changed since the last install.
+# when a lock file changed since the last install (always with
+# TUNEVARA_BOOTSTRAP_FRESH=1, as CI does).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,6 +16,8 @@ PACKAGES=(
   libbrotli-dev brotli libsodium-dev libcurl4-openssl-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   nlohmann-json3-dev libspdlog-dev libfmt-dev googletest libgtest-dev libgmock-dev
+  # packaging checks (make package and its test)
+  desktop-file-utils appstream
   # demo audio generator
   libmp3lame-dev libjpeg-dev ffmpeg
   # headless desktop session for the app and its tests
@@ -23,6 +26,7 @@ PACKAGES=(
   # CPU load for the audio benchmark's busy-machine case
   stress-ng
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-tools
+  gstreamer1.0-pulseaudio
   fonts-dejavu-core fonts-noto-color-emoji
   # browser for the front end's end-to-end tests
   chromium chromium-driver
@@ -62,7 +66,7 @@ npm_install() {
   local stamp="$dir/node_modules/.bootstrap-stamp"
   local sum
   sum=$(sha256sum "$dir/package-lock.json" | cut -d' ' -f1)
-  if [[ -f "$stamp" && "$(cat "$stamp")" == "$sum" ]]; then
+  if [[ -z "${TUNEVARA_BOOTSTRAP_FRESH:-}" && -f "$stamp" && "$(cat "$stamp")" == "$sum" ]]; then
     echo "bootstrap: $dir/node_modules up to date"
     return 0
   fi

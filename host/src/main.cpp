@@ -15,10 +15,10 @@
 #include "lib/logging.hpp"
 #include "lib/os_facts.hpp"
 #include "lib/services.hpp"
-#include "lib/single_instance.hpp"
 #include "lib/startup.hpp"
 #include "lib/window_state.hpp"
 #include "platform/linux/linux_platform.hpp"
+#include "platform/linux/single_instance.hpp"
 #include "platform/linux/web_window.hpp"
 
 namespace {
@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
   options.updater_pubkey = build::kUpdaterPubkey;
   options.vendor_domain = build::kVendorDomain;
   options.test_mode = test_mode;
+  if constexpr (build::kDevServer) options.app_origin = origin_of(build::kDevServerUrl);
   if (const char* endpoint = std::getenv(kTestEndpointEnv); test_mode && endpoint && *endpoint) {
     options.update_endpoint = endpoint;
   }
@@ -128,6 +129,11 @@ int main(int argc, char** argv) {
   window_options.allowed_origins = host.bridge().allowed_origins();
   window_options.turnstile_host = build::kTurnstileHost;
   window_options.automation = test_mode;
+  window_options.app_origin = options.app_origin;
+  if constexpr (build::kDevServer) {
+    window_options.start_url = std::string(build::kDevServerUrl) + "/";
+    logging::info("Development build: the page comes from {}", build::kDevServerUrl);
+  }
 
   linux_desktop::WebWindowCallbacks callbacks;
   callbacks.bridge = &host.bridge();

@@ -123,11 +123,26 @@ describe('sidebar', () => {
   });
 
   it('the create hint shows only while there is no playlist, and never after dismissal', async () => {
-    at('/');
-    expect(await screen.findByText('Créez votre première playlist personnalisée')).toBeInTheDocument();
+    const hint = 'Créez votre première playlist personnalisée';
+    const first = at('/');
+    expect(await screen.findByText(hint)).toBeInTheDocument();
     fireEvent.click(screen.getByLabelText("Fermer l'astuce"));
     expect(localStorage.getItem('tunevara:hint-create')).toBe('true');
-    expect(screen.queryByText('Créez votre première playlist personnalisée')).toBeNull();
+    expect(screen.queryByText(hint)).toBeNull();
+
+    // Dismissed: a new start shows no hint.
+    first.unmount();
+    const second = at('/');
+    expect(await screen.findByText('Aucune playlist')).toBeInTheDocument();
+    expect(screen.queryByText(hint)).toBeNull();
+
+    // Never dismissed, but the shop has a playlist: no hint either.
+    second.unmount();
+    localStorage.removeItem('tunevara:hint-create');
+    userPlaylistsStore.set([{ id: 'pl-1', name: 'Terrasse', description: '', cover: null, trackIds: [], createdAt: 1 }]);
+    at('/');
+    expect(await screen.findByRole('button', { name: 'Réordonner Terrasse' })).toBeInTheDocument();
+    expect(screen.queryByText(hint)).toBeNull();
   });
 
   it('business suggestions offer a like button and disappear once liked', async () => {

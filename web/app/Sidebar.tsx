@@ -40,8 +40,8 @@ import {
   type UserPlaylist,
 } from '@/library';
 import { capture } from '@/telemetry/capture';
-import { EmptyState } from './components/EmptyState';
-import { ContextualHint } from './components/ContextualHint';
+import { EmptyState } from '@/shared/ui/EmptyState';
+import { ContextualHint } from '@/views/shared/ContextualHint';
 import { LogoBars, LogoGlyph, LogoText } from './Logo';
 import { KEY_HINT_CREATE } from '@/shared/storage-keys';
 import { useUIStore, type CurrentPlaylist } from '@/shared/ui-store';

@@ -7,6 +7,7 @@ import {
   isNotificationPermissionGranted,
   loadStore,
   relaunch,
+  Update,
 } from './commands';
 import { FakeHost } from './fake-host';
 
@@ -96,13 +97,21 @@ describe('command wrappers', () => {
       return null;
     };
     const update = await checkUpdate();
+    expect(update).toBeInstanceOf(Update);
     expect(update).toMatchObject({ available: true, version: '1.1.0', currentVersion: '1.0.0', body: 'notes' });
     const before = host.callbackCount();
     const events: string[] = [];
-    await update!.downloadAndInstall((e) => events.push(e.event));
+    await (update as Update).downloadAndInstall((e) => events.push(e.event));
     expect(events).toEqual(['Started', 'Finished']);
     expect(host.callsOf('plugin:updater|download_and_install')[0].args.rid).toBe(3);
     expect(host.callbackCount()).toBe(before);
+  });
+
+  it('updater: a copy the package manager updates is told apart from "no update"', async () => {
+    new FakeHost({
+      'plugin:updater|check': () => ({ available: false, packageManaged: true, currentVersion: '1.0.0', message: 'par apt' }),
+    }).install();
+    expect(await checkUpdate()).toEqual({ packageManaged: true, message: 'par apt' });
   });
 
   it('relaunch and notification permission', async () => {

@@ -7,6 +7,8 @@ export const getAppVersion = () => invoke<string>('get_app_version');
 export const clearBootCrashes = () => invoke<null>('clear_boot_crashes');
 export const isSafeMode = () => invoke<boolean>('is_safe_mode');
 export const quitApp = () => invoke<null>('quit_app');
+/** Holds or releases the desktop's screen saver; false when the desktop offers no way. */
+export const keepScreenAwake = (on: boolean) => invoke<boolean>('keep_screen_awake', { on });
 
 // --- start at login --------------------------------------------------------
 
@@ -106,6 +108,9 @@ export type DownloadEvent =
 export interface UpdateMetadata {
   rid: number;
   available?: boolean;
+  /** Set (with available false) when the system's package manager updates this copy. */
+  packageManaged?: boolean;
+  message?: string;
   currentVersion: string;
   version: string;
   date?: string | null;
@@ -166,12 +171,24 @@ export class Update {
   }
 }
 
+/** This copy does not update itself: the system's package manager does. */
+export interface PackageManagedUpdates {
+  packageManaged: true;
+  message: string;
+}
+
 /** Null when there is no update, else the update with its operations. */
-export async function checkUpdate(): Promise<Update | null> {
+export async function checkUpdate(): Promise<Update | PackageManagedUpdates | null> {
   const meta = await invoke<UpdateMetadata | null>('plugin:updater|check');
+  if (meta?.packageManaged) {
+    return { packageManaged: true, message: meta.message ?? PACKAGE_MANAGED_TEXT };
+  }
   if (!meta || meta.available === false) return null;
   return new Update(meta);
 }
+
+export const PACKAGE_MANAGED_TEXT =
+  'Les mises à jour de Tunevara arrivent par le gestionnaire de paquets du système.';
 
 // --- process ----------------------------------------------------------------
 

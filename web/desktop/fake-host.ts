@@ -55,8 +55,9 @@ export class FakeHost {
     this.listeners.push(l);
     const mine = this.kept.filter((k) => k.event === event);
     this.kept = this.kept.filter((k) => k.event !== event);
-    // The host delivers after answering the listen call.
-    for (const k of mine) queueMicrotask(() => this.deliver(l, k.payload));
+    // As the host does: kept events are delivered inside the listen handler, before
+    // the listen call is answered.
+    for (const k of mine) this.deliver(l, k.payload);
     return l.id;
   }
 

@@ -5,6 +5,7 @@ import { DesktopHooks } from './DesktopHooks';
 import { FakeHost } from './fake-host';
 import { FIRST_UPDATE_CHECK_MS, UPDATE_CHECK_PERIOD_MS, firstEnableTexts, useAutostart, useAutoUpdate } from './hooks';
 import { getStartupFacts, resetStartupFacts } from './startup-facts';
+import { PACKAGE_MANAGED_TEXT } from './commands';
 
 const flush = () => act(async () => {
   await new Promise((r) => setTimeout(r, 0));
@@ -56,13 +57,14 @@ describe('host events', () => {
 
   it('in a plain browser registers nothing and never checks for updates', async () => {
     vi.useFakeTimers();
-    const fetchSpy = vi.spyOn(globalThis, 'fetch');
+    // Bridge functions without the host's mark: any listen or update check would reach them.
+    const host = hostWith();
+    delete window.__TUNEVARA_DESKTOP_HOST__;
     render(<DesktopHooks />);
     await act(async () => {
       await vi.advanceTimersByTimeAsync(UPDATE_CHECK_PERIOD_MS + FIRST_UPDATE_CHECK_MS);
     });
-    expect(window.__TUNEVARA_INTERNALS__).toBeUndefined();
-    expect(fetchSpy).not.toHaveBeenCalled();
+    expect(host.calls).toEqual([]);
   });
 });
 
@@ -144,6 +146,7 @@ describe('update hook', () => {
     const host = hostWith({
       'plugin:updater|check': () => answer,
       'plugin:updater|download_and_install': () => null,
+      'plugin:resources|close': () => null,
     });
     const { result } = renderHook(() => useAutoUpdate());
     expect(result.current.status).toBe('idle');
@@ -163,6 +166,40 @@ describe('update hook', () => {
     });
     expect(result.current).toMatchObject({ status: 'ready', version: '1.2.0' });
     expect(host.callsOf('plugin:updater|download_and_install')[0].args.rid).toBe(9);
+    expect(host.callsOf('plugin:resources|close').map((c) => c.args.rid)).toEqual([9]);
+  });
+
+  it.each([
+    ['the running version', '1.0.0'],
+    ['an older version', '0.9.0'],
+    ['a pre-release of it', '1.0.0-rc.1'],
+  ])('never installs %s; the handle is closed', async (_, offered) => {
+    const host = hostWith({
+      'plugin:updater|check': () => ({ rid: 4, currentVersion: '1.0.0', version: offered }),
+      'plugin:updater|download_and_install': () => null,
+      'plugin:resources|close': () => null,
+    });
+    const { result } = renderHook(() => useAutoUpdate());
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(FIRST_UPDATE_CHECK_MS);
+    });
+    expect(result.current.status).toBe('upToDate');
+    expect(host.callsOf('plugin:updater|download_and_install')).toHaveLength(0);
+    expect(host.callsOf('plugin:resources|close').map((c) => c.args.rid)).toEqual([4]);
+  });
+
+  it('a copy updated by the package manager says so once and stops checking', async () => {
+    const info = vi.spyOn(console, 'info').mockImplementation(() => {});
+    const host = hostWith({
+      'plugin:updater|check': () => ({ available: false, packageManaged: true, currentVersion: '1.0.0', message: PACKAGE_MANAGED_TEXT }),
+    });
+    const { result } = renderHook(() => useAutoUpdate());
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(FIRST_UPDATE_CHECK_MS + 3 * UPDATE_CHECK_PERIOD_MS);
+    });
+    expect(result.current).toMatchObject({ status: 'packageManaged', notice: PACKAGE_MANAGED_TEXT, error: null });
+    expect(host.callsOf('plugin:updater|check')).toHaveLength(1);
+    expect(info).toHaveBeenCalledWith('[useAutoUpdate]', PACKAGE_MANAGED_TEXT);
   });
 
   it('a failed check is logged, sets the error state, and later checks still run', async () => {

@@ -6,6 +6,7 @@ import { EVENT_AUTORESUME_BOOT, EVENT_TRAY_TOGGLE_PLAYBACK } from '@/shared/stor
 import { isDesktopHost, listen, type UnlistenFn } from './bridge';
 import { autostart, checkUpdate, loadStore, relaunch } from './commands';
 import { recordStartupFact } from './startup-facts';
+import { isNewerVersion } from './version-order';
 
 export const HOST_EVENTS = {
   trayPlayPause: 'tray-play-pause',
@@ -172,40 +173,70 @@ export function useAutostart(options: AutostartOptions = {}): AutostartState {
   return { enabled, busy, error, toggle };
 }
 
-export type UpdateStatus = 'idle' | 'checking' | 'upToDate' | 'available' | 'installing' | 'ready' | 'error';
+export type UpdateStatus =
+  | 'idle'
+  | 'checking'
+  | 'upToDate'
+  | 'available'
+  | 'installing'
+  | 'ready'
+  | 'error'
+  /** The system's package manager updates this copy: no further checks. */
+  | 'packageManaged';
 
 export interface AutoUpdateState {
   status: UpdateStatus;
   error: string | null;
   version: string | null;
+  /** What the page says about updates when the package manager handles them. */
+  notice: string | null;
   checkNow: () => Promise<void>;
   relaunch: () => Promise<void>;
 }
 
-/** Checks for updates 30 s after mount, then every 4 hours; installs without asking. */
+/**
+ * Checks for updates 30 s after mount, then every 4 hours; installs without asking
+ * (the host then restarts into the new version). Only a version newer than the
+ * running one is installed; a copy the package manager updates is checked once.
+ */
 export function useAutoUpdate(): AutoUpdateState {
   const enabledHost = isDesktopHost();
   const [status, setStatus] = useState<UpdateStatus>('idle');
   const [error, setError] = useState<string | null>(null);
   const [version, setVersion] = useState<string | null>(null);
+  const [notice, setNotice] = useState<string | null>(null);
   const running = useRef(false);
+  const packageManaged = useRef(false);
   const alive = useRef(true);
 
   const checkNow = useCallback(async () => {
-    if (!isDesktopHost() || running.current) return;
+    if (!isDesktopHost() || running.current || packageManaged.current) return;
     running.current = true;
     const set = <T,>(fn: (v: T) => void, v: T) => alive.current && fn(v);
     try {
       set(setStatus, 'checking' as UpdateStatus);
-      const update = await checkUpdate();
-      if (!update || !update.available) {
+      const found = await checkUpdate();
+      if (found && 'packageManaged' in found) {
+        packageManaged.current = true;
+        console.info('[useAutoUpdate]', found.message);
+        set(setNotice, found.message as string | null);
+        set(setStatus, 'packageManaged' as UpdateStatus);
+        return;
+      }
+      if (!found || !found.available || !isNewerVersion(found.version, found.currentVersion)) {
+        if (found) found.close().catch(() => {});
         set(setStatus, 'upToDate' as UpdateStatus);
         return;
       }
+      const update = found;
       set(setVersion, update.version ?? null);
       set(setStatus, 'available' as UpdateStatus);
       set(setStatus, 'installing' as UpdateStatus);
-      await update.downloadAndInstall();
+      try {
+        await update.downloadAndInstall();
+      } finally {
+        update.close().catch(() => {});
+      }
       set(setStatus, 'ready' as UpdateStatus);
     } catch (e) {
       const text = errorText(e);
@@ -223,7 +254,10 @@ export function useAutoUpdate(): AutoUpdateState {
     let interval: ReturnType<typeof setInterval> | null = null;
     const first = setTimeout(() => {
       void checkNow();
-      interval = setInterval(() => void checkNow(), UPDATE_CHECK_PERIOD_MS);
+      interval = setInterval(() => {
+        if (packageManaged.current && interval !== null) clearInterval(interval);
+        else void checkNow();
+      }, UPDATE_CHECK_PERIOD_MS);
     }, FIRST_UPDATE_CHECK_MS);
     return () => {
       alive.current = false;
@@ -237,5 +271,5 @@ export function useAutoUpdate(): AutoUpdateState {
     await relaunch();
   }, []);
 
-  return { status, error, version, checkNow, relaunch: doRelaunch };
+  return { status, error, version, notice, checkNow, relaunch: doRelaunch };
 }

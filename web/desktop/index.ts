@@ -19,6 +19,7 @@ export {
   clearBootCrashes,
   isSafeMode,
   quitApp,
+  keepScreenAwake,
   autostart,
   loadStore,
   HostStore,
@@ -28,6 +29,8 @@ export {
   closeResource,
   isNotificationPermissionGranted,
   requestNotificationPermission,
+  PACKAGE_MANAGED_TEXT,
+  type PackageManagedUpdates,
   type DownloadEvent,
   type StoreOptions,
 } from './commands';

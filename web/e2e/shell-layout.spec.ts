@@ -15,7 +15,7 @@ test('767 px: bottom tabs, no older header; 768 px: the older header instead', a
   await seedReturningShop(page);
   await page.setViewportSize({ width: 767, height: 800 });
   await page.goto('/library');
-  const tabs = page.getByRole('tablist');
+  const tabs = page.getByRole('tablist', { name: 'Navigation rapide' });
   await expect(tabs).toBeVisible();
   await expect(page.locator('.app-layout')).toHaveClass(/is-mobile-refonte/);
   await expect(page.locator('.mobile-header')).toHaveCount(0);
@@ -26,7 +26,7 @@ test('767 px: bottom tabs, no older header; 768 px: the older header instead', a
   await expect(page.locator('aside.sidebar')).toBeHidden();
 
   await page.setViewportSize({ width: 768, height: 800 });
-  await expect(page.getByRole('tablist')).toHaveCount(0);
+  await expect(page.getByRole('tablist', { name: 'Navigation rapide' })).toHaveCount(0);
   await expect(page.locator('.app-layout')).not.toHaveClass(/is-mobile-refonte/);
   const toggle = page.getByRole('button', { name: 'Ouvrir la navigation' });
   await expect(toggle).toBeVisible();

@@ -18,6 +18,16 @@ export {
   likedPlaylistsStore,
   type LikeSyncDetail,
 } from './liked';
+export {
+  useBannedTracks,
+  bannedTracksStore,
+  getBannedTrackIds,
+  isTrackBanned,
+  banTrack,
+  unbanTrack,
+  banTrackWithUndo,
+  withoutBanned,
+} from './banned';
 export { useLikeSync, likeSyncRequest } from './like-sync';
 export { useAllPlaylists, mergePlaylists, type PlaylistEntry } from './all-playlists';
 export {
@@ -38,3 +48,4 @@ export {
   type TourKey,
 } from './onboarding';
 export { BUSINESS_PLAYLISTS, suggestPlaylistsForBusiness } from './suggestions';
+export { safeStoredCover } from './stored-cover';

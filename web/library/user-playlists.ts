@@ -46,8 +46,8 @@ function unique<T>(items: readonly T[]): T[] {
   return [...new Set(items)];
 }
 
-function mapOne(id: string, fn: (p: UserPlaylist) => UserPlaylist) {
-  userPlaylistsStore.set((list) => list.map((p) => (p.id === id ? fn(p) : p)));
+function mapOne(id: string, fn: (p: UserPlaylist) => UserPlaylist): boolean {
+  return userPlaylistsStore.set((list) => list.map((p) => (p.id === id ? fn(p) : p)));
 }
 
 export const userPlaylistActions = {
@@ -69,12 +69,13 @@ export const userPlaylistActions = {
     mapOne(id, (p) => ({ ...p, name }));
   },
 
-  updateMeta(id: string, patch: UserPlaylistMeta): void {
+  /** False when the change could not be saved (storage full): it then stays in memory only. */
+  updateMeta(id: string, patch: UserPlaylistMeta): boolean {
     const picked: UserPlaylistMeta = {};
     if ('name' in patch) picked.name = patch.name;
     if ('description' in patch) picked.description = patch.description;
     if ('cover' in patch) picked.cover = patch.cover;
-    mapOne(id, (p) => ({ ...p, ...picked }));
+    return mapOne(id, (p) => ({ ...p, ...picked }));
   },
 
   delete(id: string): void {

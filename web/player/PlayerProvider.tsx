@@ -6,10 +6,12 @@
 import { useCallback, useEffect, useMemo, useRef, useSyncExternalStore, type ReactNode } from 'react';
 import { useInRouterContext } from 'react-router';
 import { catalogTracks, type Track } from '@/catalog';
-import { useLikedTracks } from '@/library';
+import { toast } from 'sonner';
+import { getBannedTrackIds, useLikedTracks } from '@/library';
 import { useUIStore } from '@/shared/ui-store';
 import { Player } from './controller/Player';
 import { useControllerStore } from './controller/controllerStore';
+import { ALL_BANNED_TEXT, BANNED_TRACK_TEXT, playRequest } from './controller/playRequest';
 import { queueAddEnd, queueAddFront, queuePop, queueRemoveId } from './controller/rules';
 import { logPlay, usePlayHistory } from './store/playHistory';
 import { setTrackIndex, usePlayerStore } from './store/playerStore';
@@ -22,8 +24,13 @@ function useActions(): PlayerActionsValue {
   const activeAudioElementRef = useRef<HTMLAudioElement | null>(null);
   const { toggle } = useLikedTracks();
   const playTrack = useCallback((track: Track, list?: Track[] | null, index?: number) => {
-    usePlayerStore.getState().playTrack(track, list, index);
-    if (track && Number.isInteger(track.id)) logPlay(track.id);
+    const request = playRequest(track, list, index, getBannedTrackIds());
+    if (!request) {
+      toast.info(Array.isArray(list) && list.length > 1 ? ALL_BANNED_TEXT : BANNED_TRACK_TEXT);
+      return;
+    }
+    usePlayerStore.getState().playTrack(request.track, request.list, request.index);
+    if (Number.isInteger(request.track.id)) logPlay(request.track.id);
   }, []);
   return useMemo<PlayerActionsValue>(() => {
     const setQueue = useControllerStore.getState().setQueue;

@@ -11,6 +11,7 @@ export { AudioGraphProvider, AudioGraphContext, useAudioGraph, type AudioGraphCo
 export { PlayerBar } from './views/PlayerBar';
 export { MiniPlayer } from './views/MiniPlayer';
 export { usePlayerStore } from './store/playerStore';
+export { ALL_BANNED_TEXT } from './controller/playRequest';
 export { usePlayHistory } from './store/playHistory';
 export { useControllerStore } from './controller/controllerStore';
 export { AudioEngine } from './audio/AudioEngine';

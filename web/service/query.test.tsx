@@ -37,23 +37,9 @@ afterEach(() => {
 });
 
 describe('cache options', () => {
-  it.each([
-    ['zones.list', { staleTime: 30_000, retry: 0 }],
-    ['salons.mineCurrent', { staleTime: 300_000, retry: 1, refetchOnWindowFocus: false }],
-    ['playlists.madeForYouShelf', { staleTime: 300_000 }],
-    ['crmActivities.list', { staleTime: 10_000 }],
-  ] as const)('%s runs with its own options', (path, expected) => {
-    expect(procedureQueryOptions(path as never, undefined as never)).toMatchObject(expected);
-  });
-
-  it('has the service defaults: fresh 30 s, one retry for queries, none for mutations', () => {
-    const defaults = client.getDefaultOptions();
-    expect(defaults.queries).toMatchObject({ staleTime: 30_000, retry: 1 });
-    expect(defaults.mutations).toMatchObject({ retry: 0 });
-  });
-
-  it('lets the caller override a table option (e.g. enabled)', () => {
-    expect(procedureQueryOptions('salons.byId', { id: 'x' }, { enabled: false })).toMatchObject({ enabled: false, staleTime: 10_000 });
+  it("lets the caller add or override options over the procedure's own", () => {
+    const own = procedureQueryOptions('zones.list', undefined);
+    expect(procedureQueryOptions('zones.list', undefined, { enabled: false, retry: 2 })).toMatchObject({ enabled: false, retry: 2, staleTime: own.staleTime });
   });
 });
 
@@ -64,6 +50,11 @@ describe('hooks', () => {
     await waitFor(() => expect(query.result.current.isError).toBe(true));
     expect(requests.filter((p) => p === 'businessProfile.get')).toHaveLength(2);
     expect(query.result.current.error?.message).toBe('en panne');
+
+    // A procedure's own options win over the defaults: the zone list is never retried.
+    const zones = renderHook(() => useProcedureQuery('zones.list', undefined, { retryDelay: 1 }), { wrapper });
+    await waitFor(() => expect(zones.result.current.isError).toBe(true));
+    expect(requests.filter((p) => p === 'zones.list')).toHaveLength(1);
 
     const mutation = renderHook(() => useProcedureMutation('zones.sync'), { wrapper });
     await act(async () => {

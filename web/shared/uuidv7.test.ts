@@ -17,19 +17,10 @@ describe('uuidv7', () => {
   it('lays out the millisecond, the version, the variant and the counter', () => {
     vi.spyOn(Date, 'now').mockReturnValue(0x0123456789ab);
     withRandom([0, 0, 0, 0, 0, 0, 0x01, 0x02, 0x03, 0x04, 0xff, 0xa1, 0xa2, 0xa3, 0xa4, 0xa5]);
-    // counter = (1 << 23) | (2 << 16) | (3 << 8) | 4 = 0x00820304
-    const id = uuidv7();
-    expect(id).toMatch(FORMAT);
-    const hex = id.replace(/-/g, '');
-    expect(hex.slice(0, 12)).toBe('0123456789ab');
-    const counter = 0x00820304;
-    const bytes = hex.match(/../g)!.map((b) => parseInt(b, 16));
-    expect(bytes[6]).toBe(0x70 | ((counter >>> 28) & 0x0f));
-    expect(bytes[7]).toBe((counter >>> 20) & 0xff);
-    expect(bytes[8]).toBe(0x80 | ((counter >>> 14) & 0x3f));
-    expect(bytes[9]).toBe((counter >>> 6) & 0xff);
-    expect(bytes[10]).toBe(((counter << 2) & 0xff) | (0xff & 0x03));
-    expect(hex.slice(22)).toBe('a1a2a3a4a5');
+    // counter = (1 << 23) | (2 << 16) | (3 << 8) | 4 = 0x00820304, spread over the version
+    // nibble (7, then 0), byte 7 (08), the variant byte (88), byte 9 (0c) and the top six
+    // bits of byte 10, whose last two bits come from the random byte (0xff → 13).
+    expect(uuidv7()).toBe('01234567-89ab-7008-880c-13a1a2a3a4a5');
   });
 
   it('orders ids of one millisecond by creation and keeps their first 12 digits', () => {

@@ -17,13 +17,16 @@ describe('capture', () => {
     expect(pending.at(-1)).toEqual({ event: 'player_mode_changed', properties: { i: PENDING_CAPTURE_LIMIT + 4 } });
   });
 
-  it('only logs in the development flag mode, and never throws', () => {
+  it('only logs in the development flag mode, and a failing console never reaches the caller', () => {
     const log = vi.spyOn(console, 'log').mockImplementation(() => undefined);
     window.__posthog_dev = true;
     capture('schedule_launched');
     expect(log).toHaveBeenCalledWith('[posthog:dev]', 'schedule_launched', {});
     expect(pendingCaptures()).toEqual([]);
-    expect(() => capture('x', { self: undefined })).not.toThrow();
+    log.mockImplementation(() => {
+      throw new Error('console unavailable');
+    });
+    expect(() => capture('schedule_launched')).not.toThrow();
   });
 });
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lib/json_file.hpp"
+#include "platform/platform.hpp"
 
 namespace tv::boot_crash {
 

@@ -22,6 +22,8 @@ class HttpClient {
   // Streams the body to `dest`; `progress(chunk, total)` after each chunk (total 0 when unknown).
   virtual HttpResponse download(const std::string& url, const std::filesystem::path& dest,
                                 const std::function<void(std::uint64_t chunk, std::uint64_t total)>& progress) = 0;
+  // Ends every transfer in progress and every later one at once (with an error): the host is exiting.
+  virtual void cancel_all() = 0;
 };
 
 std::unique_ptr<HttpClient> make_curl_client();

@@ -1,5 +1,6 @@
 #include <curl/curl.h>
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -20,12 +21,19 @@ struct Sink {
   std::FILE* file = nullptr;
   const std::function<void(std::uint64_t, std::uint64_t)>* progress = nullptr;
   CURL* curl = nullptr;
+  const std::atomic<bool>* cancelled = nullptr;
   bool failed = false;
 };
+
+// Called by curl at least once a second during a transfer; non-zero aborts it.
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<Sink*>(user)->cancelled->load() ? 1 : 0;
+}
 
 size_t on_data(char* ptr, size_t size, size_t n, void* user) {
   auto* sink = static_cast<Sink*>(user);
   const size_t len = size * n;
+  if (sink->cancelled && sink->cancelled->load()) return 0;
   if (sink->body) sink->body->append(ptr, len);
   if (sink->file && std::fwrite(ptr, 1, len, sink->file) != len) {
     sink->failed = true;
@@ -42,6 +50,8 @@ size_t on_data(char* ptr, size_t size, size_t n, void* user) {
 class CurlClient : public HttpClient {
  public:
   CurlClient() { global_init(); }
+
+  void cancel_all() override { cancelled_ = true; }
 
   HttpResponse get(const std::string& url) override {
     HttpResponse r;
@@ -68,7 +78,11 @@ class CurlClient : public HttpClient {
   }
 
  private:
-  static void perform(const std::string& url, Sink& sink, HttpResponse& r) {
+  void perform(const std::string& url, Sink& sink, HttpResponse& r) {
+    if (cancelled_) {
+      r.error = "cancelled";
+      return;
+    }
     CURL* curl = curl_easy_init();
     if (!curl) {
       r.error = "curl unavailable";
@@ -87,6 +101,10 @@ class CurlClient : public HttpClient {
     curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.c_str());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_data);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    sink.cancelled = &cancelled_;
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
     const CURLcode rc = curl_easy_perform(curl);
     if (rc != CURLE_OK) {
       r.error = curl_easy_strerror(rc);
@@ -95,6 +113,8 @@ class CurlClient : public HttpClient {
     }
     curl_easy_cleanup(curl);
   }
+
+  std::atomic<bool> cancelled_{false};
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Whole-file reads and atomic replacements for the host's small files.
+// Whole-file reads of the host's small files (atomic writes: platform/platform.hpp).
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,8 +9,6 @@
 namespace tv {
 
 std::optional<std::string> read_text(const std::filesystem::path& file);
-// Writes to a temporary file beside the target, then renames it over the target.
-bool write_text_atomic(const std::filesystem::path& file, const std::string& text);
 // The file's JSON object, or nullopt when missing, unreadable, malformed or not an object.
 std::optional<nlohmann::json> read_json_object(const std::filesystem::path& file);
 

@@ -20,14 +20,15 @@ std::uint64_t seconds_since_epoch(std::chrono::system_clock::time_point t) {
 Host::Host(Platform& platform, HttpClient& http, HostOptions options)
     : platform_(platform),
       options_(std::move(options)),
-      bridge_(default_allowed_origins(std::string(identity::kLocalOrigin), options_.vendor_domain)),
+      bridge_(default_allowed_origins(options_.app_origin, options_.vendor_domain)),
       events_([this](const std::string& script) {
         if (Window* w = platform_.window(std::string(identity::kMainWindow))) w->eval(script);
       }),
       stores_(platform),
-      updater_(platform, http,
-               UpdaterConfig{options_.update_endpoint, std::string(identity::kVersion), "linux", "x86_64",
-                             options_.updater_pubkey, options_.test_mode}) {}
+      updater_(
+          platform, http,
+          UpdaterConfig{options_.update_endpoint, std::string(identity::kVersion), std::string(identity::kUpdateTarget),
+                        std::string(identity::kArch), options_.updater_pubkey, options_.test_mode}) {}
 
 std::optional<std::filesystem::path> Host::boot_crash_file() {
   return boot_crash::file_in(platform_.roaming_dir());
@@ -73,10 +74,25 @@ void Host::on_page_started() {
 }
 
 void Host::on_exit() {
+  // Update workers end now, while the window their answers go to still exists.
+  updater_.stop();
   if (Window* w = platform_.window(std::string(identity::kMainWindow))) {
     window_state::save(window_state_file(), w->label(), w->state());
   }
   if (settings_) settings_->save();
+}
+
+void Host::restart_into_update() {
+  if (restart_scheduled_) return;
+  restart_scheduled_ = true;
+  // Leave the page a moment to receive the answer, then restart in order: the window
+  // placement and settings are saved and the event loop ends; main() releases the
+  // single-instance lock and starts the new executable with the same arguments.
+  platform_.set_timeout(kRestartDelay, [this] {
+    logging::info("Restarting into the installed update");
+    on_exit();
+    if (!platform_.restart()) logging::error("Restart after the update failed");
+  });
 }
 
 void Host::send_to_callback(std::uint64_t callback, const json& message) {
@@ -275,11 +291,17 @@ void Host::register_service_commands() {
     return json();
   });
 
+  // Screen saver: held while a screen that must stay visible (employee mode, kiosk) is shown.
+  bridge_.add("keep_screen_awake", [this](const json& args) {
+    if (!args.contains("on") || !args["on"].is_boolean()) throw CommandError("Argument « on » : booléen attendu");
+    return json(platform_.keep_screen_awake(args["on"].get<bool>()));
+  });
+
   // Operating-system facts.
   bridge_.add("plugin:os|platform", [this](const json&) { return json(platform_.os_facts().platform); });
   bridge_.add("plugin:os|version", [this](const json&) { return json(platform_.os_facts().version); });
   bridge_.add("plugin:os|locale", [this](const json&) { return json(platform_.os_facts().locale); });
-  bridge_.add("plugin:os|arch", [](const json&) { return json("x86_64"); });
+  bridge_.add("plugin:os|arch", [](const json&) { return json(identity::kArch); });
   bridge_.add("plugin:os|family", [](const json&) { return json("unix"); });
   bridge_.add("plugin:os|os_type", [](const json&) { return json("linux"); });
 
@@ -321,19 +343,26 @@ void Host::register_service_commands() {
 void Host::register_updater_commands() {
   bridge_.add_async("plugin:updater|check", [this](const json&, const CallContext&, Reply reply) {
     auto shared = std::make_shared<Reply>(std::move(reply));
-    updater_.check([this, shared](std::optional<Release> release, std::optional<std::string> error) {
-      if (error) return shared->reject(*error);
-      if (!release) return shared->resolve(nullptr);
+    updater_.check([this, shared](CheckOutcome outcome) {
+      if (outcome.package_managed) {
+        return shared->resolve(json{{"available", false},
+                                    {"packageManaged", true},
+                                    {"currentVersion", identity::kVersion},
+                                    {"message", kPackageManagedText}});
+      }
+      if (outcome.error) return shared->reject(*outcome.error);
+      if (!outcome.release) return shared->resolve(nullptr);
+      const Release& release = *outcome.release;
       auto pending = std::make_shared<PendingUpdate>();
-      pending->release = *release;
+      pending->release = release;
       const auto rid = resources_.add(pending);
       shared->resolve(json{{"rid", rid},
                            {"available", true},
                            {"currentVersion", identity::kVersion},
-                           {"version", release->version},
-                           {"date", release->pub_date.empty() ? json() : json(release->pub_date)},
-                           {"body", release->notes.empty() ? json() : json(release->notes)},
-                           {"rawJson", release->raw}});
+                           {"version", release.version},
+                           {"date", release.pub_date.empty() ? json() : json(release.pub_date)},
+                           {"body", release.notes.empty() ? json() : json(release.notes)},
+                           {"rawJson", release.raw}});
     });
   });
 
@@ -359,6 +388,7 @@ void Host::register_updater_commands() {
   });
   bridge_.add("plugin:updater|install", [=, this](const json& args) {
     if (auto error = updater_.install(pending_of(args))) throw CommandError(*error);
+    restart_into_update();
     return json();
   });
   bridge_.add_async(
@@ -369,6 +399,7 @@ void Host::register_updater_commands() {
           if (error) return shared->reject(*error);
           if (auto install_error = updater_.install(pending)) return shared->reject(*install_error);
           shared->resolve(nullptr);
+          restart_into_update();
         });
       });
 }

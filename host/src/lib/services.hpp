@@ -24,13 +24,16 @@ struct HostOptions {
   std::string update_endpoint;
   std::string updater_pubkey;
   std::string vendor_domain;
-  bool test_mode = false;  // automation and local update servers allowed
+  bool test_mode = false;               // automation and local update servers allowed
   const AssetServer* assets = nullptr;  // embedded files the audio engine may play
   std::string media_host;               // https host of the vendor's media
+  // Origin of the app's own pages: the embedded scheme, or the dev server in a development build.
+  std::string app_origin = "tunevara://localhost";
 };
 
 class Host {
  public:
+  static constexpr std::chrono::milliseconds kRestartDelay{500};
   Host(Platform& platform, HttpClient& http, HostOptions options);
 
   // Start-up sequence pieces, in order.
@@ -42,7 +45,7 @@ class Host {
   void on_second_instance();
   void on_close_requested(Window& window);
   void on_page_started();  // a new document in the main window
-  void on_exit();          // saves the window placement
+  void on_exit();          // ends the update workers, saves the window placement and settings
 
   Bridge& bridge() { return bridge_; }
   AudioEngine* audio() { return audio_.get(); }
@@ -60,6 +63,8 @@ class Host {
   void register_updater_commands();
   void register_audio_commands();
   void start_cleanup_thread();
+  // After an installed update: an orderly restart into the new executable.
+  void restart_into_update();
   Window* window_arg(const nlohmann::json& args);
 
   Platform& platform_;
@@ -68,9 +73,11 @@ class Host {
   EventHub events_;
   StoreRegistry stores_;
   ResourceTable resources_;
-  Updater updater_;
   std::shared_ptr<Store> settings_;
   std::unique_ptr<AudioEngine> audio_;
+  bool restart_scheduled_ = false;
+  // Declared last: its worker threads end before anything they may reach is destroyed.
+  Updater updater_;
 };
 
 std::uint64_t seconds_since_epoch(std::chrono::system_clock::time_point t);

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include <spdlog/fmt/chrono.h>
+
 #include "lib/json_file.hpp"
 #include "lib/logging.hpp"
 
@@ -93,10 +95,24 @@ bool Store::reload() {
     data_ = std::move(*doc);
     return true;
   }
-  std::error_code ec;
-  if (fs::exists(file_, ec)) logging::warn("Store {} is not a JSON object; using defaults", file_.filename().string());
+  if (read_text(file_)) keep_aside();
   data_ = defaults_;
   return false;
+}
+
+void Store::keep_aside() {
+  const auto stamp =
+      fmt::format("{:%Y%m%dT%H%M%SZ}", fmt::gmtime(std::chrono::system_clock::to_time_t(platform_.now())));
+  const fs::path aside = file_.parent_path() / (file_.filename().string() + ".unreadable-" + stamp);
+  std::error_code ec;
+  fs::rename(file_, aside, ec);
+  if (ec) {
+    logging::error("{} is not a JSON object and could not be kept aside ({}); starting with defaults",
+                   file_.filename().string(), ec.message());
+  } else {
+    logging::error("{} is not a JSON object: kept aside as {}; starting with defaults", file_.filename().string(),
+                   aside.filename().string());
+  }
 }
 
 bool Store::save() {

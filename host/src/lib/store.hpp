@@ -31,12 +31,15 @@ class Store : public Resource, public std::enable_shared_from_this<Store> {
   nlohmann::json values() const;
   nlohmann::json entries() const;
   std::size_t length() const;
-  bool reload();  // reads the file again (a malformed file gives the defaults)
+  // Reads the file again. A file that is not a JSON object is renamed aside with a time stamp
+  // and logged as an error, so no choice it held is lost without a trace; the defaults apply.
+  bool reload();
   bool save();
   const nlohmann::json& data() const { return data_; }
 
  private:
   void changed();
+  void keep_aside();
   Platform& platform_;
   std::filesystem::path file_;
   nlohmann::json defaults_;

@@ -1,8 +1,5 @@
 #include "lib/updater.hpp"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <random>
 #include <regex>
 #include <stdexcept>
@@ -82,17 +79,42 @@ Updater::Updater(Platform& platform, HttpClient& http, UpdaterConfig config)
     : platform_(platform), http_(http), config_(std::move(config)) {}
 
 Updater::~Updater() {
-  // Worker threads hold what they need; give running ones a moment to end.
-  for (int i = 0; i < 50 && running_->load() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  stop();
+}
+
+void Updater::stop() {
+  stopping_ = true;
+  http_.cancel_all();
+  std::list<Worker> workers;
+  {
+    std::lock_guard lock(mutex_);
+    workers.swap(workers_);
+  }
+  for (auto& w : workers) w.thread.join();
 }
 
 void Updater::run_async(std::function<void()> job) {
-  auto running = running_;
-  running->fetch_add(1);
-  std::thread([job = std::move(job), running] {
-    job();
-    running->fetch_sub(1);
-  }).detach();
+  std::lock_guard lock(mutex_);
+  // Join the workers that have finished, so the list stays short.
+  for (auto it = workers_.begin(); it != workers_.end();) {
+    if (it->done.load()) {
+      it->thread.join();
+      it = workers_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (stopping_) return;
+  Worker& w = workers_.emplace_back();
+  w.job = std::move(job);
+  w.thread = std::thread([&w] {
+    w.job();
+    w.done.store(true);
+  });
+}
+
+void Updater::post(std::function<void()> fn) {
+  if (!stopping_) platform_.post(std::move(fn));
 }
 
 std::optional<Release> Updater::check_now(std::string& error) {
@@ -119,9 +141,14 @@ std::optional<Release> Updater::check_now(std::string& error) {
     return std::nullopt;
   }
   const auto offered = parse_semver(release.version);
-  const auto current = parse_semver(config_.current_version);
+  std::string running = config_.current_version;
+  {
+    std::lock_guard lock(mutex_);
+    if (!installed_version_.empty()) running = installed_version_;
+  }
+  const auto current = parse_semver(running);
   if (!current || compare(*offered, *current) <= 0) {
-    logging::info("Update {} refused: not newer than {}", release.version, config_.current_version);
+    logging::info("Update {} refused: not newer than {}", release.version, running);
     return std::nullopt;
   }
   if (!url_allowed(release.url, config_.allow_loopback_http)) {
@@ -131,17 +158,30 @@ std::optional<Release> Updater::check_now(std::string& error) {
   return release;
 }
 
-void Updater::check(std::function<void(std::optional<Release>, std::optional<std::string>)> done) {
+void Updater::check(std::function<void(CheckOutcome)> done) {
+  if (!platform_.self_update_allowed()) {
+    if (!told_package_managed_) {
+      told_package_managed_ = true;
+      logging::info("Updates of {} come from the package manager: no self-update",
+                    platform_.executable_path().string());
+    }
+    CheckOutcome outcome;
+    outcome.package_managed = true;
+    done(outcome);
+    return;
+  }
   run_async([this, done = std::move(done)] {
     std::string error;
     auto release = check_now(error);
-    platform_.post([done, release, error] {
+    post([done, release, error] {
+      CheckOutcome outcome;
       if (!error.empty()) {
         logging::warn("Update check failed: {}", error);
-        done(std::nullopt, error);
+        outcome.error = error;
       } else {
-        done(release, std::nullopt);
+        outcome.release = release;
       }
+      done(outcome);
     });
   });
 }
@@ -185,23 +225,26 @@ std::optional<std::string> Updater::download_now(PendingUpdate& update, const Pr
 void Updater::download(const std::shared_ptr<PendingUpdate>& update, Progress progress, Done done) {
   run_async([this, update, progress = std::move(progress), done = std::move(done)] {
     const Progress relay = [this, progress](const json& message) {
-      platform_.post([progress, message] { progress(message); });
+      if (progress) post([progress, message] { progress(message); });
     };
     auto error = download_now(*update, relay);
-    platform_.post([done, error] { done(error); });
+    post([done, error] { done(error); });
   });
 }
 
 std::optional<std::string> Updater::install(const std::shared_ptr<PendingUpdate>& update) {
   if (update->downloaded.empty()) return std::string("Mise à jour non téléchargée");
   const fs::path exe = platform_.executable_path();
-  struct stat st {};
-  const mode_t mode = ::stat(exe.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0755;
-  if (::chmod(update->downloaded.c_str(), mode | 0700) != 0 || ::rename(update->downloaded.c_str(), exe.c_str()) != 0) {
+  if (!platform_.self_update_allowed()) return std::string(kPackageManagedText);
+  if (!replace_executable(update->downloaded, exe)) {
     logging::error("Update {} could not replace {}", update->release.version, exe.string());
     return std::string("Installation de la mise à jour impossible");
   }
   update->downloaded.clear();
+  {
+    std::lock_guard lock(mutex_);
+    installed_version_ = update->release.version;
+  }
   logging::info("Update {} installed", update->release.version);
   return std::nullopt;
 }

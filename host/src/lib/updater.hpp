@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <list>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -27,11 +30,14 @@ struct Release {
   nlohmann::json raw;
 };
 
+inline constexpr const char* kPackageManagedText =
+    "Les mises à jour de Tunevara arrivent par le gestionnaire de paquets du système.";
+
 struct UpdaterConfig {
   std::string endpoint;  // pattern with {{target}}, {{arch}}, {{current_version}}
   std::string current_version;
-  std::string target = "linux";
-  std::string arch = "x86_64";
+  std::string target;                // "linux"
+  std::string arch;                  // the build's architecture
   std::string pubkey;                // base64 minisign public key
   bool allow_loopback_http = false;  // test runs only
 };
@@ -50,6 +56,14 @@ class PendingUpdate : public Resource {
   ~PendingUpdate() override;
 };
 
+// What a check found: a newer release, nothing, an error, or that this copy is
+// updated by the system's package manager (no self-update, no request made).
+struct CheckOutcome {
+  std::optional<Release> release;
+  std::optional<std::string> error;
+  bool package_managed = false;
+};
+
 class Updater {
  public:
   // Progress of a download: {"event":"Started","data":{"contentLength":n}}, "Progress" {chunkLength}, "Finished".
@@ -57,13 +71,20 @@ class Updater {
   using Done = std::function<void(std::optional<std::string> error)>;
 
   Updater(Platform& platform, HttpClient& http, UpdaterConfig config);
+  // Same as stop(): no worker thread outlives the updater.
   ~Updater();
+  // Cancels the transfers in progress and waits for every worker thread; their pending
+  // answers are dropped here, on the calling (main) thread. Later requests do nothing.
+  void stop();
+  Updater(const Updater&) = delete;
+  Updater& operator=(const Updater&) = delete;
 
-  // Runs on a worker thread; `done` runs on the main thread with the newer release or nullopt.
-  void check(std::function<void(std::optional<Release>, std::optional<std::string> error)> done);
+  // Runs on a worker thread; `done` runs on the main thread.
+  void check(std::function<void(CheckOutcome)> done);
   // Downloads and verifies; the package stays beside the executable until install.
   void download(const std::shared_ptr<PendingUpdate>& update, Progress progress, Done done);
-  // Replaces the installed executable with the verified package.
+  // Replaces the installed executable with the verified package. Releases up to the
+  // installed version are not offered again by later checks of this run.
   std::optional<std::string> install(const std::shared_ptr<PendingUpdate>& update);
 
   // Synchronous pieces, also used by the tests.
@@ -71,11 +92,23 @@ class Updater {
   std::optional<std::string> download_now(PendingUpdate& update, const Progress& progress);
 
  private:
+  // The job stays owned here (not by its thread), so what it holds is released on the main thread.
+  struct Worker {
+    std::function<void()> job;
+    std::atomic<bool> done{false};
+    std::thread thread;
+  };
   void run_async(std::function<void()> job);
+  // Posts `fn` to the main loop unless the updater is shutting down.
+  void post(std::function<void()> fn);
   Platform& platform_;
   HttpClient& http_;
   UpdaterConfig config_;
-  std::shared_ptr<std::atomic<int>> running_ = std::make_shared<std::atomic<int>>(0);
+  std::mutex mutex_;  // guards workers_, installed_version_
+  std::list<Worker> workers_;
+  std::string installed_version_;
+  std::atomic<bool> stopping_{false};
+  bool told_package_managed_ = false;
 };
 
 }  // namespace tv

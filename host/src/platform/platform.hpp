@@ -73,6 +73,13 @@ struct TrayHandlers {
 
 using TimerId = std::uint64_t;
 
+// File services of the operating system, for the host's small files and its executable.
+// Writes `text` to a temporary file beside `file`, flushes it to disk, then renames it over `file`.
+bool write_text_atomic(const std::filesystem::path& file, const std::string& text);
+// Moves `staged` over `target` in one rename, with target's permissions (and execute for its owner).
+bool replace_executable(const std::filesystem::path& staged, const std::filesystem::path& target);
+// True when the current user may replace `file` (the file and its folder are writable).
+bool user_can_replace(const std::filesystem::path& file);
 // ---------------------------------------------------------------------------
 // Native audio output: two decks (0 and 1), each a decoded track with its own
 // gain, mixed on one output device, then equaliser and master volume. The
@@ -81,8 +88,8 @@ using TimerId = std::uint64_t;
 
 // Where a deck's bytes come from: an embedded asset in memory, or an https address.
 struct AudioSource {
-  std::string address;                       // the page's address, for messages
-  const unsigned char* data = nullptr;       // embedded bytes (not owned unless `owned` holds them)
+  std::string address;                  // the page's address, for messages
+  const unsigned char* data = nullptr;  // embedded bytes (not owned unless `owned` holds them)
   std::size_t size = 0;
   std::shared_ptr<const std::string> owned;  // keeps decompressed bytes alive
   std::string uri;                           // https address, when not embedded
@@ -147,6 +154,8 @@ class Platform {
   virtual std::filesystem::path config_dir() = 0;
   virtual std::filesystem::path log_dir() = 0;
   virtual std::filesystem::path executable_path() = 0;
+  // False for a copy that the system's package manager installed and updates.
+  virtual bool self_update_allowed() = 0;
 
   // Clock.
   virtual std::chrono::system_clock::time_point now() = 0;
@@ -170,6 +179,13 @@ class Platform {
   // Process. request_exit returns false when the orderly exit cannot be asked for.
   virtual bool request_exit(int code) = 0;
   virtual bool restart() = 0;
+
+  // Keeps the screen from blanking or locking while `on`, where the desktop offers a
+  // way; false when it offers none. Asking twice for the same state changes nothing.
+  virtual bool keep_screen_awake(bool on) {
+    (void)on;
+    return false;
+  }
 
   // Native audio, where the platform offers it (nullptr: the page plays it).
   virtual AudioOutput* audio_output() { return nullptr; }

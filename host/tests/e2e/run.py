@@ -5,6 +5,7 @@ import argparse
 import hashlib
 import http.server
 import json
+import platform
 import re
 import shutil
 import signal
@@ -15,7 +16,7 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from harness import Env, Failure, WebDriver, check, children_of, kill, wait_for  # noqa: E402
+from harness import IDENTIFIER, Env, Failure, WebDriver, check, children_of, kill, wait_for  # noqa: E402
 
 LAUNCH_LINE = "App launch — is_autostart: false — crash_loop: false"
 CRASH_LINE = "Crash loop detected (>=3 crashes in 60s) — disabling autostart"
@@ -112,6 +113,8 @@ def test_bridge_version(env, opts):
               f"injected globals {facts}")
         check(facts[2].lower().startswith("fr"), f"the page speaks the system's language: {facts[2]}")
         check(wd.invoke("is_safe_mode") == {"ok": False}, "not in safe mode")
+        # The architecture is the build's, which is this machine's.
+        check(wd.invoke("plugin:os|arch") == {"ok": platform.machine()}, "plugin:os|arch is the build's architecture")
     finally:
         wd.quit()
 
@@ -171,6 +174,31 @@ def test_boot_crash_cleanup(env, opts):
     wait_for(lambda: not env.boot_crash_file.exists(), 15, "the boot-crash file deleted")
     wait_for(lambda: CLEARED_LINE in env.log_text(), 5, "the clean-up line")
     check(proc.poll() is None, "the host keeps running")
+
+
+FIRST_RUN_TOAST = "Tunevara démarrera avec votre PC. Modifiable dans Réglages → Démarrage."
+PAGE_CRASH_LOOP_LINE = "[Desktop IPC] crash loop detected at start-up"
+
+
+def test_startup_events(env, opts):
+    """The first-run toast and the crash-loop event, sent while the page loads, reach the real page."""
+    now = int(time.time())
+    env.boot_crash_file.parent.mkdir(parents=True, exist_ok=True)
+    env.boot_crash_file.write_text(json.dumps([now - 20, now - 10, now - 5]))
+    wd = WebDriver(env)
+    try:
+        wd.wait_loaded()
+        toasts = wait_for(lambda: wd.execute(
+            "return [...document.querySelectorAll('[data-sonner-toast]')].map((t) => t.textContent).join('|')"),
+            30, "the first-run toast in the page")
+        check(FIRST_RUN_TOAST in toasts, f"first-run toast text: {toasts!r}")
+        check("Compris" in toasts, f"first-run toast button: {toasts!r}")
+        check(CRASH_LINE in env.log_text(), "the host saw the crash loop")
+        # The page's own listener logged it (the page's console reaches the host's output in test runs).
+        wait_for(lambda: PAGE_CRASH_LOOP_LINE in (env.root / "webdriver.log").read_text(errors="replace"), 15,
+                 "the crash-loop event handled by the page")
+    finally:
+        wd.quit()
 
 
 MENU_PATH = "/org/ayatana/NotificationItem/com_tunevara_desktop/Menu"
@@ -245,7 +273,7 @@ api.invoke('plugin:event|listen', {event: 'tray-play-pause', target: {kind: 'Any
 
 
 class UpdateServer:
-    """Serves one manifest and one package on 127.0.0.1."""
+    """Serves one manifest, one package, and a slow endless-looking download on 127.0.0.1."""
 
     def __init__(self):
         self.manifest = b"{}"
@@ -254,11 +282,25 @@ class UpdateServer:
 
         class Handler(http.server.BaseHTTPRequestHandler):
             def do_GET(self):
+                if self.path == "/slow":
+                    return self.slow()
                 body = outer.package if self.path == "/package" else outer.manifest
                 self.send_response(200)
                 self.send_header("Content-Length", str(len(body)))
                 self.end_headers()
                 self.wfile.write(body)
+
+            def slow(self):
+                self.send_response(200)
+                self.send_header("Content-Length", str(1000 * 1024))
+                self.end_headers()
+                try:
+                    for _ in range(1000):
+                        self.wfile.write(b"x" * 1024)
+                        self.wfile.flush()
+                        time.sleep(0.05)
+                except OSError:
+                    pass
 
             def log_message(self, *a):
                 pass
@@ -312,12 +354,14 @@ api.invoke('plugin:updater|check', {}).then((u) => {
         if flat:
             doc.update(entry)
         else:
-            doc["platforms"] = {"linux-x86_64": entry}
+            doc["platforms"] = {f"linux-{platform.machine()}": entry}
         return json.dumps(doc).encode()
 
     try:
         wd.wait_loaded()
-        payload = b"#!/bin/sh\necho tunevara 0.2.0\n" + b"x" * 200000
+        # The "new version" records the arguments it was started with, then ends.
+        restarted = env.root / "restarted-args"
+        payload = (f"#!/bin/sh\nprintf '%s\\n' \"$@\" > '{restarted}'\nexit 0\n").encode() + b"#" + b"x" * 200000
         # A package signed by another key is refused and nothing changes.
         server.package = payload
         server.manifest = manifest("0.2.0", sign(env, other_key, payload))
@@ -349,6 +393,52 @@ api.invoke('plugin:updater|check', {}).then((u) => {
         check(installed.read_bytes() == payload, "the installed executable was replaced")
         check(installed.stat().st_mode & 0o111, "the new executable is executable")
         check("refused" in env.log_text(), "refusals are logged")
+        # The host restarts by itself into the new executable, with the same arguments.
+        wait_for(restarted.exists, 20, "the restart into the new version")
+        check("--test-automation" in restarted.read_text().split("\n"), f"same arguments: {restarted.read_text()!r}")
+        check("Restarting into the installed update" in env.log_text(), "the restart is logged")
+        check((env.config / IDENTIFIER / ".window-state.json").exists(), "the window placement was saved first")
+    finally:
+        wd.quit()
+        server.close()
+
+
+def test_quit_during_download(env, opts):
+    """Quitting while an update downloads ends the host cleanly: exit code 0, nothing left behind."""
+    app_dir = env.root / "app"
+    app_dir.mkdir()
+    installed = app_dir / "tunevara"
+    shutil.copy2(env.binary, installed)
+    exit_file = env.root / "exit-code"
+    wrapper = env.root / "run-host.sh"
+    wrapper.write_text(f"#!/bin/sh\n'{installed}' \"$@\"\necho $? > '{exit_file}'\n")
+    wrapper.chmod(0o755)
+    server = UpdateServer()
+    server.manifest = json.dumps({"version": "0.2.0", "url": f"http://127.0.0.1:{server.port}/slow",
+                                  "signature": "unused"}).encode()
+    endpoint = f"http://127.0.0.1:{server.port}/v1/{{{{target}}}}/{{{{arch}}}}/{{{{current_version}}}}"
+    wd = WebDriver(env, binary=wrapper, extra_env={"TUNEVARA_TEST_UPDATE_ENDPOINT": endpoint})
+    try:
+        wd.wait_loaded()
+        started = wd.execute_async("""
+const done = arguments[0];
+const api = window.__TUNEVARA_INTERNALS__;
+api.invoke('plugin:updater|check', {}).then((u) => {
+  api.invoke('plugin:updater|download_and_install', {rid: u.rid}).catch(() => {});
+  done(u.version);
+}, (e) => done({error: String(e)}));
+""")
+        check(started == "0.2.0", f"the update check: {started}")
+        wait_for(lambda: any(p.name.startswith(".tunevara.update-") for p in app_dir.iterdir()), 20,
+                 "the download to start")
+        try:
+            wd.execute("window.__TUNEVARA_INTERNALS__.invoke('quit_app', {}); return null;")
+        except Failure:
+            pass  # the session may end with the host before it answers
+        wait_for(exit_file.exists, 20, "the host to exit")
+        check(exit_file.read_text().strip() == "0", f"exit code {exit_file.read_text().strip()}")
+        leftovers = [p.name for p in app_dir.iterdir() if p.name != "tunevara"]
+        check(not leftovers, f"no partial download left behind: {leftovers}")
     finally:
         wd.quit()
         server.close()

@@ -64,10 +64,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(BootCrash, NoRoamingFolderMeansNoVerdictAndNoFile) {
+  testing::TempDir dir;
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());  // nothing may land in the working folder either
   EXPECT_FALSE(boot_crash::file_in(std::nullopt));
   EXPECT_FALSE(boot_crash::crash_loop_test(std::nullopt, kNow));
-  boot_crash::record_launch(std::nullopt, kNow);  // nothing to do, no crash
+  EXPECT_FALSE(boot_crash::record_launch(std::nullopt, kNow));
   boot_crash::clear(std::nullopt);
+  std::filesystem::current_path(cwd);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 TEST(BootCrash, FileLivesUnderTunevaraInRoamingFolder) {
@@ -85,9 +90,10 @@ TEST(BootCrash, FourthLaunchSeesLoopOfThreeBefore) {
   const auto file = boot_crash::file_in(dir.path());
   for (std::uint64_t i = 0; i < 3; ++i) {
     EXPECT_FALSE(boot_crash::crash_loop_test(file, kNow + i * 10)) << i;
-    boot_crash::record_launch(file, kNow + i * 10);
+    EXPECT_FALSE(boot_crash::record_launch(file, kNow + i * 10)) << i;
   }
   EXPECT_TRUE(boot_crash::crash_loop_test(file, kNow + 30));
+  EXPECT_TRUE(boot_crash::record_launch(file, kNow + 30));  // the fourth launch's own verdict
   boot_crash::clear(file);
   EXPECT_FALSE(std::filesystem::exists(*file));
   EXPECT_FALSE(boot_crash::crash_loop_test(file, kNow + 30));
@@ -98,8 +104,20 @@ TEST(BootCrash, UnwritableFolderIsSilent) {
   // A regular file where the folder should be: creating the folder fails.
   std::ofstream(dir.path() / "tunevara") << "x";
   const auto file = boot_crash::file_in(dir.path());
-  boot_crash::record_launch(file, kNow);
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(boot_crash::record_launch(file, kNow));
   EXPECT_FALSE(boot_crash::crash_loop_test(file, kNow));
+  EXPECT_FALSE(std::filesystem::exists(*file));
+}
+
+TEST(BootCrash, ClearDeletesTheFileAndToleratesAMissingOne) {
+  testing::TempDir dir;
+  const auto file = boot_crash::file_in(dir.path());
+  EXPECT_FALSE(boot_crash::record_launch(file, kNow));
+  ASSERT_TRUE(std::filesystem::exists(*file));
+  boot_crash::clear(file);
+  EXPECT_FALSE(std::filesystem::exists(*file));
+  boot_crash::clear(file);  // already gone: still no error, and nothing is created
+  EXPECT_FALSE(std::filesystem::exists(*file));
 }
 
 }  // namespace

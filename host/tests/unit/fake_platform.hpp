@@ -36,6 +36,7 @@ class NoHttp : public HttpClient {
                         const std::function<void(std::uint64_t, std::uint64_t)>&) override {
     return {0, "", "offline"};
   }
+  void cancel_all() override {}
 };
 
 class FakeWindow : public Window {
@@ -133,6 +134,7 @@ class FakePlatform : public Platform {
   std::filesystem::path config_dir() override { return root_ / "config"; }
   std::filesystem::path log_dir() override { return root_ / "logs"; }
   std::filesystem::path executable_path() override { return root_ / "bin" / "tunevara"; }
+  bool self_update_allowed() override { return !package_managed; }
   std::chrono::system_clock::time_point now() override { return clock; }
 
   void post(std::function<void()> fn) override { fn(); }
@@ -174,10 +176,15 @@ class FakePlatform : public Platform {
     return true;
   }
   AudioOutput* audio_output() override { return audio; }
+  bool keep_screen_awake(bool on) override {
+    screen_awake_calls.push_back(on);
+    return screen_awake_available;
+  }
 
   std::chrono::system_clock::time_point clock =
       std::chrono::system_clock::time_point(std::chrono::seconds(1'800'000'000));
   bool no_roaming = false;
+  bool package_managed = false;
   bool has_window = true;
   bool tray_ok = true;
   FakeWindow main;
@@ -191,6 +198,8 @@ class FakePlatform : public Platform {
   std::optional<int> exit_code;
   bool restarted = false;
   AudioOutput* audio = nullptr;
+  bool screen_awake_available = true;
+  std::vector<bool> screen_awake_calls;
 
  private:
   std::filesystem::path root_;

@@ -15,7 +15,10 @@ using nlohmann::json;
 
 class HostTest : public ::testing::Test {
  protected:
-  HostTest() : host(platform, http, HostOptions{{}, "https://r.test/{{target}}", "", "tunevara.app", false, nullptr, ""}) {
+  HostTest()
+      : host(platform, http,
+             HostOptions{
+                 {}, "https://r.test/{{target}}", "", "tunevara.app", false, nullptr, "", "tunevara://localhost"}) {
     host.register_commands();
   }
   // {"ok": value} or {"error": text}
@@ -120,6 +123,17 @@ TEST_F(HostTest, ServicesAnswer) {
   EXPECT_TRUE(platform.restarted);
 }
 
+TEST_F(HostTest, KeepScreenAwakeReachesThePlatform) {
+  EXPECT_EQ(call("keep_screen_awake", {{"on", true}}), (json{{"ok", true}}));
+  EXPECT_EQ(call("keep_screen_awake", {{"on", false}}), (json{{"ok", true}}));
+  for (const json& bad : {json::object(), json{{"on", "yes"}}, json{{"on", 1}}}) {
+    EXPECT_TRUE(call("keep_screen_awake", bad).contains("error")) << bad.dump();
+  }
+  EXPECT_EQ(platform.screen_awake_calls, (std::vector<bool>{true, false}));
+  platform.screen_awake_available = false;
+  EXPECT_EQ(call("keep_screen_awake", {{"on", true}}), (json{{"ok", false}}));
+}
+
 TEST_F(HostTest, EventsOverTheBridge) {
   const auto id =
       call("plugin:event|listen", {{"event", "tray-play-pause"}, {"target", {{"kind", "Any"}}}, {"handler", 42}})["ok"];
@@ -145,6 +159,15 @@ TEST_F(HostTest, UpdaterCheckFailureIsAnError) {
   const auto v = f.get();
   ASSERT_TRUE(v.contains("error"));
   EXPECT_NE(v["error"].get<std::string>().find("impossible"), std::string::npos);
+}
+
+TEST_F(HostTest, PackageManagedCopyAnswersTheCheckWithoutFailing) {
+  platform.package_managed = true;
+  const auto v = call("plugin:updater|check");
+  ASSERT_TRUE(v.contains("ok")) << v;
+  EXPECT_EQ(v["ok"]["available"], false);
+  EXPECT_EQ(v["ok"]["packageManaged"], true);
+  EXPECT_EQ(v["ok"]["message"], kPackageManagedText);
 }
 
 }  // namespace

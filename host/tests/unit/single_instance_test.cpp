@@ -1,4 +1,4 @@
-#include "lib/single_instance.hpp"
+#include "platform/linux/single_instance.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -56,6 +56,9 @@ const std::string kLaunchLoop = "info|App launch — is_autostart: false — cra
 const std::string kFirst = "info|Autostart enabled by default on first run";
 const std::string kLoop = "error|Crash loop detected (>=3 crashes in 60s) — disabling autostart";
 const std::string kRepair = "warning|Autostart pref ON but OS state OFF — re-enabling (issue #771)";
+const std::string kKeptAside =
+    "error|settings.json is not a JSON object: kept aside as settings.json.unreadable-20270115T080000Z; starting with "
+    "defaults";
 
 // A fake platform with the stores and events that the start-up step works on.
 struct StartupRig {
@@ -102,6 +105,8 @@ TEST_P(StartupTable, Runs) {
   ASSERT_EQ(platform.tray_menu.size(), 4u);
 }
 
+// One field a line keeps the table readable.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Startup, StartupTable,
     ::testing::Values(StartupCase{"first_run_by_hand",
@@ -245,9 +250,23 @@ INSTANTIATE_TEST_SUITE_P(
                                   true,
                                   json{{"first_run_done", true}},
                                   {"autostart:first-enable-toast"},
-                                  {kLaunchNormal, "warning|Store settings.json is not a JSON object; using defaults"},
+                                  {kLaunchNormal, kKeptAside},
                                   true}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+// clang-format on
+
+TEST(Startup, UnreadableSettingsAreKeptAsideBeforeStartingWithDefaults) {
+  for (const std::string original : {"{\"autostart_enabled\": false,", "[1, 2]", ""}) {
+    testing::TempDir dir;
+    StartupRig rig(dir.path());
+    std::filesystem::create_directories(rig.platform.data_dir());
+    std::ofstream(rig.platform.data_dir() / "settings.json") << original;
+    run_startup_step(rig.ctx, {}, false);
+    const auto aside = rig.platform.data_dir() / "settings.json.unreadable-20270115T080000Z";
+    EXPECT_EQ(read_text(aside), original);
+    EXPECT_EQ(*read_json_object(rig.platform.data_dir() / "settings.json"), json({{"first_run_done", true}}));
+  }
+}
 
 TEST(Startup, KeptEventsReachTheFirstListenerOnce) {
   testing::TempDir dir;

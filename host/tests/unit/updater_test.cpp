@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <condition_variable>
 #include <fstream>
 #include <future>
 #include <iterator>
@@ -41,6 +42,31 @@ class FakeHttp : public HttpClient {
     }
     return {r.status, "", r.error};
   }
+  void cancel_all() override {}
+};
+
+// A download that hangs until the transfers are cancelled, as a slow server does.
+class HangingHttp : public HttpClient {
+ public:
+  HttpResponse get(const std::string&) override { return {404, "", ""}; }
+  HttpResponse download(const std::string&, const std::filesystem::path& dest,
+                        const std::function<void(std::uint64_t, std::uint64_t)>& progress) override {
+    std::ofstream(dest, std::ios::binary) << "partial";
+    progress(7, 1000);
+    started.set_value();
+    std::unique_lock lock(mutex);
+    woken.wait(lock, [&] { return cancelled; });
+    return {0, "", "cancelled"};
+  }
+  void cancel_all() override {
+    std::lock_guard lock(mutex);
+    cancelled = true;
+    woken.notify_all();
+  }
+  std::promise<void> started;
+  std::mutex mutex;
+  std::condition_variable woken;
+  bool cancelled = false;
 };
 
 class UpdaterTest : public ::testing::Test {
@@ -201,11 +227,71 @@ TEST_F(UpdaterTest, BadSignaturesAreRefusedAndNothingChanges) {
 TEST_F(UpdaterTest, AsyncCheckAnswersOnTheMainThread) {
   Updater updater(platform, http, config());
   serve_manifest(release("0.2.0", "sig"));
-  std::promise<std::optional<Release>> got;
-  updater.check([&](std::optional<Release> r, std::optional<std::string>) { got.set_value(r); });
+  std::promise<CheckOutcome> got;
+  updater.check([&](CheckOutcome outcome) { got.set_value(outcome); });
   auto f = got.get_future();
   ASSERT_EQ(f.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-  EXPECT_EQ(f.get()->version, "0.2.0");
+  const auto outcome = f.get();
+  EXPECT_FALSE(outcome.error);
+  EXPECT_FALSE(outcome.package_managed);
+  EXPECT_EQ(outcome.release->version, "0.2.0");
+}
+
+TEST_F(UpdaterTest, InstalledVersionIsNotOfferedAgain) {
+  Updater updater(platform, http, config());
+  serve_manifest(release("0.2.0", fixture("package.bin.minisig")));
+  http.answers[kPackageUrl] = {200, fixture("package.bin"), ""};
+  std::string error;
+  auto pending = std::make_shared<PendingUpdate>();
+  pending->release = *updater.check_now(error);
+  ASSERT_FALSE(updater.download_now(*pending, nullptr));
+  ASSERT_FALSE(updater.install(pending));
+  // Until the restart, the next check must not download and install the same release again.
+  EXPECT_FALSE(updater.check_now(error));
+  EXPECT_TRUE(error.empty()) << error;
+  serve_manifest(release("0.3.0", "sig"));
+  EXPECT_EQ(updater.check_now(error)->version, "0.3.0");
+}
+
+TEST_F(UpdaterTest, PackageManagedCopyNeverUpdatesItself) {
+  platform.package_managed = true;
+  Updater updater(platform, http, config());
+  serve_manifest(release("0.2.0", fixture("package.bin.minisig")));
+  for (int i = 0; i < 2; ++i) {
+    std::optional<CheckOutcome> got;
+    updater.check([&](CheckOutcome outcome) { got = outcome; });
+    ASSERT_TRUE(got);  // answered at once, without a worker
+    EXPECT_TRUE(got->package_managed);
+    EXPECT_FALSE(got->release);
+    EXPECT_FALSE(got->error);
+  }
+  EXPECT_TRUE(http.requested.empty());
+  // Even a package downloaded earlier is not installed over the package manager's copy.
+  http.answers[kPackageUrl] = {200, fixture("package.bin"), ""};
+  auto pending = std::make_shared<PendingUpdate>();
+  pending->release = parse_manifest(release("0.2.0", fixture("package.bin.minisig")).dump(), "linux", "x86_64");
+  ASSERT_FALSE(updater.download_now(*pending, nullptr));
+  EXPECT_EQ(updater.install(pending), std::string(kPackageManagedText));
+  EXPECT_EQ(installed(), "old executable");
+}
+
+TEST_F(UpdaterTest, DestroyingTheUpdaterMidDownloadEndsItsWorker) {
+  HangingHttp hanging;
+  bool done_called = false;
+  {
+    Updater updater(platform, hanging, config());
+    auto pending = std::make_shared<PendingUpdate>();
+    pending->release = parse_manifest(release("0.2.0", "sig").dump(), "linux", "x86_64");
+    updater.download(pending, nullptr, [&](std::optional<std::string>) { done_called = true; });
+    ASSERT_EQ(hanging.started.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  }  // the destructor cancels the transfer and joins the worker
+  EXPECT_TRUE(hanging.cancelled);
+  EXPECT_FALSE(done_called);  // nothing is posted to a loop that is ending
+  int files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(platform.executable_path().parent_path())) {
+    ++files;
+  }
+  EXPECT_EQ(files, 1) << "the partial download is removed";
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "lib/xdg_autostart.hpp"
+#include "platform/linux/xdg_autostart.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,21 +24,57 @@ TEST(XdgAutostart, EnableWritesAnEntryWithTheAutostartArgument) {
   EXPECT_TRUE(a.disable());  // already absent
 }
 
-TEST(XdgAutostart, HiddenEntryCountsAsDisabled) {
+TEST(XdgAutostart, EntriesSwitchedOffByHandReadAsDisabled) {
+  struct Case {
+    const char* line;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {"Hidden=true", false},
+      {"Hidden = true", false},
+      {"Hidden=false", true},
+      {"X-GNOME-Autostart-enabled=false", false},
+      {"X-GNOME-Autostart-enabled = false", false},
+      {"Hidden=maybe", true},
+  };
+  for (const auto& c : cases) {
+    testing::TempDir dir;
+    XdgAutostart a(dir.path(), "/usr/bin/tunevara");
+    ASSERT_TRUE(a.enable());
+    auto text = *read_text(a.entry_path());
+    // Replace a written key rather than adding a duplicate (GKeyFile keeps the last one).
+    for (const char* key : {"Hidden", "X-GNOME-Autostart-enabled"}) {
+      const auto at = text.find(std::string(key) + "=");
+      if (at != std::string::npos) text.erase(at, text.find('\n', at) - at + 1);
+    }
+    std::ofstream(a.entry_path(), std::ios::trunc) << text << c.line << "\n";
+    EXPECT_EQ(a.is_enabled(), c.enabled) << c.line;
+    ASSERT_TRUE(a.enable());  // enabling again rewrites a clean entry
+    EXPECT_EQ(a.is_enabled(), true) << c.line;
+  }
+}
+
+TEST(XdgAutostart, UnreadableEntryIsUnknown) {
   testing::TempDir dir;
   XdgAutostart a(dir.path(), "/usr/bin/tunevara");
-  a.enable();
-  std::ofstream(a.entry_path(), std::ios::app) << "Hidden=true\n";
-  EXPECT_EQ(a.is_enabled(), false);
-  a.enable();  // enabling again rewrites a clean entry
-  EXPECT_EQ(a.is_enabled(), true);
+  std::filesystem::create_directories(a.entry_path().parent_path());
+  std::ofstream(a.entry_path()) << "not a desktop entry\n";
+  EXPECT_EQ(a.is_enabled(), std::nullopt);
 }
 
 TEST(XdgAutostart, ExecQuoting) {
   EXPECT_EQ(desktop_exec_quote("/usr/bin/tunevara"), "/usr/bin/tunevara");
   EXPECT_EQ(desktop_exec_quote("/a b/x"), "\"/a b/x\"");
-  EXPECT_EQ(desktop_exec_quote("/a$b"), "\"/a\\\\$b\"");
+  EXPECT_EQ(desktop_exec_quote("/a$b"), "\"/a\\$b\"");
   EXPECT_EQ(desktop_exec_quote("/100%"), "\"/100%%\"");
+}
+
+TEST(XdgAutostart, ExecOfAPathWithSpecialCharactersSurvivesTheKeyFile) {
+  testing::TempDir dir;
+  XdgAutostart a(dir.path(), "/opt/a $b/tunevara");
+  ASSERT_TRUE(a.enable());
+  // The key file escapes the backslash of the Exec quoting once more.
+  EXPECT_NE(read_text(a.entry_path())->find("Exec=\"/opt/a \\\\$b/tunevara\" --autostart\n"), std::string::npos);
 }
 
 }  // namespace

@@ -10,7 +10,8 @@ import { EVENT_AUTORESUME_BOOT, EVENT_TRAY_TOGGLE_PLAYBACK } from '@/shared/stor
 import { catalogTracks, type Track } from '@/catalog';
 import { callMutation } from '@/service';
 import { getStartupFacts } from '@/desktop';
-import { useBusinessStore } from '@/library';
+import { bannedTracksStore, getBannedTrackIds, useBusinessStore } from '@/library';
+import { useJsonStore } from '@/shared/persistence';
 import {
   capture,
   enqueueTracking,
@@ -66,6 +67,7 @@ function smartContext(): SmartContext<Track> {
     catalog: catalogTracks,
     businessType: businessType(),
     timeOfDay: currentDaypart(),
+    banned: getBannedTrackIds(),
   };
 }
 
@@ -504,6 +506,13 @@ export const Player = memo(function Player({ onTimeUpdate, onAudioRef }: PlayerP
 
   // 6. The play gate opens on the run's first play request, whoever makes it.
   if (isPlaying && !gateOpenRef.current) gateOpenRef.current = true;
+
+  // 6b. A banned current track (banned while it plays, or handed over by a caller
+  // that did not filter) gives way to the next one at once.
+  const bannedIds = useJsonStore(bannedTracksStore);
+  useEffect(() => {
+    if (currentTrack && isPlaying && bannedIds.includes(currentTrack.id)) playNext('manual');
+  }, [currentTrack, isPlaying, bannedIds, playNext]);
 
   // 7. Loading.
   useEffect(() => {

@@ -152,3 +152,79 @@ describe('small rules', () => {
     expect(moveItem(['a'], 0, 3)).toEqual(['a']);
   });
 });
+
+describe('banned tracks', () => {
+  const banned = (...trackIds: number[]) => ctx({ banned: new Set(trackIds) });
+
+  it.each<[string, Partial<RuleState<Track>>, number[], number | null]>([
+    ['a banned queue head is passed over', { queue: [T(9), T(8)] }, [9], 8],
+    ['the next entry after a banned one', { index: 0 }, [2], 3],
+    ['nothing after the banned tail', { index: 0 }, [2, 3], null],
+    ['repeat all wraps to the first playable entry', { index: 2, repeat: 'all', currentTrack: T(3) }, [1], 2],
+    ['a banned server pick gives way to a client pick', { index: 2, mode: 'smart', serverPick: T(7) }, [7], -1],
+  ])('peek: %s', (_l, over, ids, expected) => {
+    const next = peekNext(base(over), banned(...ids));
+    if (expected === -1) {
+      expect(next).not.toBeNull();
+      expect(ids).not.toContain(next!.id);
+    } else expect(next?.id ?? null).toBe(expected);
+  });
+
+  it.each<[string, Partial<RuleState<Track>>, number[], number | 'stop']>([
+    ['steps over a banned entry', { index: 0 }, [2], 3],
+    ['stops when only banned entries follow', { index: 0 }, [2, 3], 'stop'],
+    ['repeat all wraps past a banned first entry', { index: 2, repeat: 'all' }, [1], 2],
+  ])('advance: %s', (_l, over, ids, expected) => {
+    const r = advance(base(over), banned(...ids));
+    expect(r.kind === 'go' ? r.playlist[r.index].id : 'stop').toBe(expected);
+  });
+
+  it('drops banned queue entries on the way', () => {
+    const r = advance(base({ queue: [T(9), T(8), T(7)] }), banned(9, 7));
+    expect(r.kind === 'go' && ids(r.playlist)).toEqual([1, 8, 2, 3]);
+    expect(r.kind === 'go' && r.queue).toEqual([]);
+  });
+
+  it('shuffle never lands on a banned entry, whatever the draw', () => {
+    const s = base({ mode: 'shuffle', playlist: fixtureTracks, index: 0, currentTrack: fixtureTracks[0] });
+    const bannedIds = [fixtureTracks[3].id, fixtureTracks[4].id, fixtureTracks[10].id];
+    for (let x = 0; x < 1; x += 0.01) {
+      const r = advance(s, banned(...bannedIds));
+      const rr = advance(s, { ...banned(...bannedIds), random: () => x });
+      for (const res of [r, rr]) {
+        if (res.kind !== 'go') throw new Error('stopped');
+        expect(bannedIds).not.toContain(res.playlist[res.index].id);
+        expect(res.index).not.toBe(0);
+      }
+    }
+  });
+
+  it('shuffle draws every other playable entry equally often', () => {
+    const s = base({ mode: 'shuffle', playlist: [T(1), T(2), T(3), T(4), T(5)], index: 1, currentTrack: T(2) });
+    const counts = new Map<number, number>();
+    const draws = 4000;
+    for (let n = 0; n < draws; n++) {
+      const r = advance(s, ctx({ random: () => (n + 0.5) / draws, banned: new Set([4]) }));
+      if (r.kind === 'go') counts.set(r.playlist[r.index].id, (counts.get(r.playlist[r.index].id) ?? 0) + 1);
+    }
+    expect([...counts.keys()].sort()).toEqual([1, 3, 5]);
+    for (const c of counts.values()) expect(Math.abs(c - draws / 3)).toBeLessThanOrEqual(1);
+  });
+
+  it('smart selection never picks a banned catalog track', () => {
+    const s = base({ index: 2, currentTrack: T(3), mode: 'smart' });
+    const open = fixtureTracks.filter((t) => ![1, 2, 3].includes(t.id));
+    const bannedIds = open.slice(0, open.length - 1).map((t) => t.id);
+    for (let x = 0; x < 1; x += 0.05) {
+      const r = advance(s, { ...banned(...bannedIds), random: () => x });
+      expect(r.kind === 'go' && r.playlist[r.index].id).toBe(open[open.length - 1].id);
+    }
+    expect(advance(s, banned(...open.map((t) => t.id)))).toEqual({ kind: 'stop' });
+  });
+
+  it('a banned faded-in pick is not kept', () => {
+    const s = base({ index: 2, currentTrack: T(3), mode: 'smart' });
+    const r = advance(s, banned(10), T(10));
+    expect(r.kind === 'go' && r.playlist.at(-1)!.id).not.toBe(10);
+  });
+});

@@ -47,10 +47,37 @@ export interface SmartContext<T extends SmartTrack> {
   timeOfDay: Daypart;
   random?: () => number;
   now?: number;
+  /** Tracks the shop banned: never named next, never advanced to. */
+  banned?: ReadonlySet<number>;
+}
+
+const allowed = <T extends SmartTrack>(ctx: SmartContext<T>) => {
+  const banned = ctx.banned;
+  return (t: T | null | undefined): t is T => !!t && !(banned && banned.has(t.id));
+};
+
+/** The first index after `from` whose track may play (-1: none). */
+function nextAllowedIndex<T extends SmartTrack>(list: readonly T[], from: number, ok: (t: T) => boolean): number {
+  for (let i = from + 1; i < list.length; i++) if (ok(list[i])) return i;
+  return -1;
+}
+
+/** Uniform choice among the list's playable entries other than the current one (-1: none). */
+function shuffleIndex<T extends SmartTrack>(s: RuleState<T>, ok: (t: T) => boolean, random: () => number): number {
+  const open: number[] = [];
+  s.playlist.forEach((t, i) => {
+    if (i !== s.index && ok(t)) open.push(i);
+  });
+  if (!open.length) return -1;
+  return open[Math.min(open.length - 1, Math.floor(random() * open.length))];
 }
 
 function clientPick<T extends SmartTrack>(s: RuleState<T>, ctx: SmartContext<T>, explore: boolean): T | null {
-  const excludeIds = [...(s.currentTrack ? [s.currentTrack.id] : []), ...s.playlist.map((t) => t.id)];
+  const excludeIds = [
+    ...(s.currentTrack ? [s.currentTrack.id] : []),
+    ...s.playlist.map((t) => t.id),
+    ...(ctx.banned ?? []),
+  ];
   return pickSmartNext(s.currentTrack, ctx.history, ctx.catalog, {
     excludeIds,
     businessType: ctx.businessType,
@@ -63,12 +90,15 @@ function clientPick<T extends SmartTrack>(s: RuleState<T>, ctx: SmartContext<T>,
 
 /** The track that should follow, without changing anything (null: none, let the track end). */
 export function peekNext<T extends SmartTrack>(s: RuleState<T>, ctx: SmartContext<T>): T | null {
+  const ok = allowed(ctx);
   if (s.repeat === 'one') return null;
-  if (s.queue.length) return s.queue[0];
+  const head = s.queue.find(ok);
+  if (head) return head;
   if (s.mode === 'shuffle') return null;
-  if (s.index < s.playlist.length - 1) return s.playlist[s.index + 1] ?? null;
-  if (s.mode === 'smart') return s.serverPick ?? clientPick(s, ctx, false);
-  if (s.repeat === 'all' && s.playlist.length) return s.playlist[0];
+  const next = nextAllowedIndex(s.playlist, s.index, ok);
+  if (next >= 0) return s.playlist[next];
+  if (s.mode === 'smart') return ok(s.serverPick) ? s.serverPick : clientPick(s, ctx, false);
+  if (s.repeat === 'all') return s.playlist.find(ok) ?? null;
   return null;
 }
 
@@ -86,28 +116,34 @@ export function advance<T extends SmartTrack>(
   fadedIn: T | null = null,
 ): AdvanceResult<T> {
   const random = ctx.random ?? Math.random;
+  const ok = allowed(ctx);
   const go = (playlist: T[], index: number, queue = s.queue, serverPick = s.serverPick): AdvanceResult<T> => {
     const capped = capPlaylist(playlist, index);
     return { kind: 'go', playlist: capped.list, index: capped.index, queue, serverPick };
   };
-  if (s.queue.length) {
-    const [head, ...rest] = s.queue;
+  // Banned entries of the queue are dropped on the way.
+  const queue = s.queue.filter(ok);
+  if (queue.length) {
+    const [head, ...rest] = queue;
     const playlist = [...s.playlist.slice(0, s.index + 1), head, ...s.playlist.slice(s.index + 1)];
     return go(playlist, Math.min(s.index + 1, playlist.length - 1), rest);
   }
   if (s.mode === 'shuffle' && s.playlist.length > 1) {
-    let j = Math.floor(random() * s.playlist.length) % s.playlist.length;
-    if (j === s.index) j = (j + 1) % s.playlist.length;
-    return go(s.playlist, j);
+    const j = shuffleIndex(s, ok, random);
+    if (j >= 0) return go(s.playlist, j, queue);
   }
-  if (s.index < s.playlist.length - 1) return go(s.playlist, s.index + 1);
+  const next = nextAllowedIndex(s.playlist, s.index, ok);
+  if (next >= 0) return go(s.playlist, next, queue);
   if (s.mode === 'smart') {
-    if (s.serverPick) return go([...s.playlist, s.serverPick], s.playlist.length, s.queue, null);
-    const pick = fadedIn ?? clientPick(s, ctx, true);
+    if (ok(s.serverPick)) return go([...s.playlist, s.serverPick], s.playlist.length, queue, null);
+    const pick = (ok(fadedIn) ? fadedIn : null) ?? clientPick(s, ctx, true);
     if (!pick) return { kind: 'stop' };
-    return go([...s.playlist, pick], s.playlist.length);
+    return go([...s.playlist, pick], s.playlist.length, queue, null);
   }
-  if (s.repeat === 'all' && s.playlist.length) return go(s.playlist, 0);
+  if (s.repeat === 'all') {
+    const first = nextAllowedIndex(s.playlist, -1, ok);
+    if (first >= 0) return go(s.playlist, first, queue);
+  }
   return { kind: 'stop' };
 }
 

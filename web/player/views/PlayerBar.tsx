@@ -2,6 +2,7 @@
 // narrower windows the mini player takes its place.
 import { useRef, useState } from 'react';
 import {
+  Ban,
   Heart,
   ListMusic,
   Pause,
@@ -22,6 +23,7 @@ import {
 } from 'lucide-react';
 import { PlaylistCover } from '@/catalog';
 import { useUIStore } from '@/shared/ui-store';
+import { banTrackWithUndo } from '@/library';
 import { graph } from '../audio/audioGraph';
 import { playsNatively } from '../audio/audioGraph';
 import { useAudioOutput } from '../audio/useAudioOutput';
@@ -114,6 +116,15 @@ export function PlayerBarView() {
           onClick={() => toggleLike(currentTrack.id)}
         >
           <Heart size={20} fill={liked ? 'currentColor' : 'none'} strokeWidth={liked ? 0 : 1.8} aria-hidden="true" />
+        </button>
+        <button
+          type="button"
+          className="player-action-btn player-ban-btn"
+          aria-label={`Bannir ${currentTrack.title}`}
+          title="Ne plus jamais jouer ce morceau"
+          onClick={() => banTrackWithUndo(currentTrack)}
+        >
+          <Ban size={18} aria-hidden="true" />
         </button>
         <div className="player-add-wrap">
           <button

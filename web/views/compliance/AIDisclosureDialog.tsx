@@ -1,5 +1,6 @@
 import * as Dialog from '@radix-ui/react-dialog';
 import { useSettings } from '@/settings';
+import '../shared/dialogs.css';
 import './AIDisclosureDialog.css';
 
 /** The one-time AI-content notice; its only way out is to accept it. */
@@ -8,9 +9,9 @@ export default function AIDisclosureDialog() {
   return (
     <Dialog.Root open={!hasAcknowledgedAIDisclosure}>
       <Dialog.Portal>
-        <Dialog.Overlay className="ai-disclosure-overlay" />
+        <Dialog.Overlay className="app-dialog-overlay ai-disclosure-overlay" />
         <Dialog.Content
-          className="ai-disclosure"
+          className="app-dialog ai-disclosure"
           onEscapeKeyDown={(e) => e.preventDefault()}
           onPointerDownOutside={(e) => e.preventDefault()}
           onInteractOutside={(e) => e.preventDefault()}

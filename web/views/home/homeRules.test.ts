@@ -2,7 +2,6 @@ import { describe, expect, it } from 'vitest';
 import { catalogPlaylists, catalogTracks } from '@/catalog';
 import { BUSINESS_PLAYLISTS } from '@/library';
 import {
-  DAYPART_HINTS,
   greetingFor,
   playlistRow,
   playlistsForCard,
@@ -24,16 +23,6 @@ describe('greeting', () => {
     [23, 59, 'Bonsoir'],
   ])('%i:%i → %s', (h, m, text) => {
     expect(greetingFor(at(h, m))).toBe(text);
-  });
-
-  it('daypart hints', () => {
-    expect(DAYPART_HINTS).toEqual({
-      morning: 'jazz calme',
-      lunch: 'bossa nova',
-      afternoon: 'chill détendu',
-      evening: 'lounge feutré',
-      night: 'deep house',
-    });
   });
 });
 

@@ -39,4 +39,11 @@ describe('playlist screen, first piece', () => {
     expect(resolveShownPlaylist('u1', null, catalogPlaylists, user)?.name).toBe('Ma playlist');
     expect(resolveShownPlaylist('nope', opened, catalogPlaylists, user)).toBeNull();
   });
+
+  it('follows the library: a user playlist is its current record, a deleted one is gone', () => {
+    const openedCopy = { id: 'u1', name: 'Ancien nom', trackIds: [1] };
+    const now = [{ id: 'u1', name: 'Nouveau nom', trackIds: [1, 2] }];
+    expect(resolveShownPlaylist('u1', openedCopy, catalogPlaylists, now)).toBe(now[0]);
+    expect(resolveShownPlaylist('u1', openedCopy, catalogPlaylists, [])).toBeNull();
+  });
 });

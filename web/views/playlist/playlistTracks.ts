@@ -22,8 +22,10 @@ export function playlistTracks(playlist: ShownPlaylist | null, catalog: readonly
 }
 
 /**
- * The playlist to show: the opened one when it is the one in the address; otherwise
- * (an address typed or shared) the catalog or user playlist with that id.
+ * The playlist to show. A user playlist is always its current record, so the
+ * screen follows edits, added tracks and a deletion while it is open. Otherwise
+ * the opened record when it is the one in the address (it may carry dynamic
+ * tracks), else (an address typed or shared) the catalog playlist with that id.
  */
 export function resolveShownPlaylist(
   routeId: string | undefined,
@@ -31,10 +33,15 @@ export function resolveShownPlaylist(
   catalog: readonly { id: string }[],
   user: readonly { id: string }[],
 ): ShownPlaylist | null {
-  if (routeId === undefined) return opened;
-  if (opened && opened.id === routeId) return opened;
-  const found = catalog.find((p) => p.id === routeId) ?? user.find((p) => p.id === routeId);
-  return (found as ShownPlaylist | undefined) ?? null;
+  const id = routeId ?? opened?.id;
+  if (id === undefined) return null;
+  const own = user.find((p) => p.id === id);
+  if (own) return own as ShownPlaylist;
+  const fromCatalog = catalog.find((p) => p.id === id) as ShownPlaylist | undefined;
+  // An opened record that names neither a catalog nor a user playlist was a user
+  // playlist deleted since: nothing to show.
+  if (opened && opened.id === id && (fromCatalog || Array.isArray(opened.dynamicTracks))) return opened;
+  return fromCatalog ?? null;
 }
 
 /** "3 morceaux · 6 min": whole minutes of the summed declared durations. */

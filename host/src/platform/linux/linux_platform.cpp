@@ -8,9 +8,10 @@
 #include <thread>
 
 #include "lib/identity.hpp"
+#include "lib/json_file.hpp"
 #include "lib/logging.hpp"
-#include "lib/os_facts.hpp"
 #include "platform/linux/gst_audio_output.hpp"
+#include "platform/linux/os_release.hpp"
 #include "platform/linux/tray.hpp"
 #include "platform/linux/web_window.hpp"
 
@@ -24,13 +25,27 @@ fs::path self_executable() {
   auto p = fs::read_symlink("/proc/self/exe", ec);
   return ec ? fs::path("tunevara") : p;
 }
+// True when dpkg lists `file` among the files of the installed package.
+bool installed_by_dpkg(const fs::path& file) {
+  const auto list = read_text(fs::path("/var/lib/dpkg/info") / (std::string(identity::kDebianPackage) + ".list"));
+  if (!list) return false;
+  const std::string needle = file.string();
+  std::size_t at = 0;
+  while ((at = list->find(needle, at)) != std::string::npos) {
+    const bool starts = at == 0 || (*list)[at - 1] == '\n';
+    const std::size_t end = at + needle.size();
+    if (starts && (end == list->size() || (*list)[end] == '\n')) return true;
+    at = end;
+  }
+  return false;
+}
 fs::path state_home() {
   if (const char* s = g_getenv("XDG_STATE_HOME"); s && *s && g_path_is_absolute(s)) return s;
   return fs::path(g_get_home_dir()) / ".local" / "state";
 }
 }  // namespace
 
-LinuxPlatform::LinuxPlatform() : executable_(self_executable()), os_facts_(detect_linux_os_facts()) {
+LinuxPlatform::LinuxPlatform() : executable_(self_executable()), os_facts_(detect_os_facts()) {
   autostart_ = std::make_unique<XdgAutostart>(g_get_user_config_dir(), executable_);
   // TUNEVARA_WEB_AUDIO=1 leaves sound to the page's Web Audio engine (side-by-side measurements).
   const char* web_audio = std::getenv("TUNEVARA_WEB_AUDIO");
@@ -42,6 +57,10 @@ AudioOutput* LinuxPlatform::audio_output() {
 }
 
 LinuxPlatform::~LinuxPlatform() = default;
+
+bool LinuxPlatform::self_update_allowed() {
+  return user_can_replace(executable_) && !installed_by_dpkg(executable_);
+}
 
 std::optional<fs::path> LinuxPlatform::roaming_dir() {
   const char* dir = g_get_user_config_dir();

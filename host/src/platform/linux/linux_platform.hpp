@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/xdg_autostart.hpp"
+#include "platform/linux/screen_inhibitor.hpp"
+#include "platform/linux/xdg_autostart.hpp"
 #include "platform/platform.hpp"
 
 namespace tv::linux_desktop {
@@ -28,6 +29,7 @@ class LinuxPlatform : public Platform {
   std::filesystem::path log_dir() override;
   std::filesystem::path cache_dir();
   std::filesystem::path executable_path() override { return executable_; }
+  bool self_update_allowed() override;
 
   std::chrono::system_clock::time_point now() override { return std::chrono::system_clock::now(); }
 
@@ -45,6 +47,7 @@ class LinuxPlatform : public Platform {
   bool request_exit(int code) override;
   bool restart() override;
   AudioOutput* audio_output() override;
+  bool keep_screen_awake(bool on) override { return screen_inhibitor_.set(on); }
 
   void set_window(WebWindow* window) { window_ = window; }
   // GTK is up: tray and notifications may be used.
@@ -59,6 +62,7 @@ class LinuxPlatform : public Platform {
   WebWindow* window_ = nullptr;
   std::unique_ptr<Tray> tray_;
   std::unique_ptr<GstAudioOutput> audio_;
+  ScreenInhibitor screen_inhibitor_;
   int exit_code_ = 0;
   bool restart_ = false;
   bool gtk_ready_ = false;

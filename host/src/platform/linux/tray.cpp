@@ -7,6 +7,7 @@
 
 #include "lib/identity.hpp"
 #include "lib/json_file.hpp"
+#include "platform/platform.hpp"
 
 #define TV_STR2(x) #x
 #define TV_STR(x) TV_STR2(x)

@@ -77,7 +77,9 @@ WebWindow::WebWindow(const AssetServer& assets, WebWindowOptions options, WebWin
                    G_CALLBACK(&WebWindow::on_message), this);
 
   WebKitSettings* settings = webkit_settings_new();
-  webkit_settings_set_enable_developer_extras(settings, options_.automation);
+  webkit_settings_set_enable_developer_extras(settings, options_.automation || build::kDevServer);
+  // Test runs: the page's console lines reach the host's standard output.
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, options_.automation);
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
   webkit_settings_set_enable_page_cache(settings, FALSE);
@@ -192,7 +194,7 @@ bool WebWindow::navigation_allowed(const std::string& uri, bool main_frame) cons
   if (uri.rfind("about:", 0) == 0) return !main_frame || uri == "about:blank";
   if (uri.rfind("blob:", 0) == 0 || uri.rfind("data:", 0) == 0) return !main_frame;
   if (!url) return false;
-  if (url->origin() == identity::kLocalOrigin) return true;
+  if (url->origin() == identity::kLocalOrigin || url->origin() == options_.app_origin) return true;
   // The challenge widget lives in a frame of its own host.
   return !main_frame && url->scheme == "https" && url->host == options_.turnstile_host;
 }
@@ -232,7 +234,7 @@ void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer 
 void WebWindow::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self_ptr) {
   WebKitApplicationInfo* info = webkit_application_info_new();
   webkit_application_info_set_name(info, std::string(identity::kProductName).c_str());
-  webkit_application_info_set_version(info, 0, 1, 0);
+  webkit_application_info_set_version(info, build::kVersionMajor, build::kVersionMinor, build::kVersionPatch);
   webkit_automation_session_set_application_info(session, info);
   webkit_application_info_unref(info);
   g_signal_connect(session, "create-web-view",

@@ -23,6 +23,8 @@ struct WebWindowOptions {
   std::string turnstile_host;
   bool automation = false;  // WebDriver test runs only
   std::string start_url = "tunevara://localhost/";
+  // The origin of the app's own pages (the dev server's in a development build).
+  std::string app_origin = "tunevara://localhost";
 };
 
 struct WebWindowCallbacks {

@@ -1,6 +1,7 @@
 #pragma once
 // Start at login on XDG desktops: ~/.config/autostart/com.tunevara.desktop.desktop
-// with Exec=<executable> --autostart. Disabled = absent or Hidden=true.
+// with Exec=<executable> --autostart, read and written with GLib's GKeyFile.
+// Disabled = absent, Hidden=true or X-GNOME-Autostart-enabled=false.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,7 +24,7 @@ class XdgAutostart : public Autostart {
   std::filesystem::path executable_;
 };
 
-// Quotes an argument for a desktop entry's Exec key.
+// Quotes an argument for a desktop entry's Exec key (before the key file's own escaping).
 std::string desktop_exec_quote(const std::string& arg);
 
 }  // namespace tv

@@ -42,8 +42,8 @@ export function ContextualHint({ storageKey, title, text, side = 'right', showOn
       <Popover.Anchor asChild>
         <span
           className="contextual-hint-anchor"
-          onClickCapture={dismiss}
-          onPointerEnter={showOn === 'hover' ? () => setOpen(true) : undefined}
+          onClickCapture={dismissed ? undefined : dismiss}
+          onPointerEnter={showOn === 'hover' && !dismissed ? () => setOpen(true) : undefined}
         >
           {children}
         </span>
