@@ -122,6 +122,7 @@ def test_pause_resume_seek_skip(env):
         wait_for(lambda: wd.execute(PLAYER)["label"] == f"Lire : {TITLES[1]}", 10, "paused")
         check(state(wd)["decks"][0]["state"] == "paused", "the host deck is paused")
         time.sleep(0.5)  # the pause's dip is heard, then the deck stops
+        marks["quiet"] = rec.at()
         paused_at = state(wd)["decks"][0]["position"]
         time.sleep(1.5)
         check(abs(state(wd)["decks"][0]["position"] - paused_at) < 0.05, "the position holds while paused")
@@ -143,7 +144,7 @@ def test_pause_resume_seek_skip(env):
     finally:
         samples = rec.stop()
         wd.quit()
-    quiet = tones(samples, marks["pause"] + 0.6, marks["resume"] - 0.5)  # the recording starts a little late
+    quiet = tones(samples, marks["quiet"] + 0.3, marks["resume"] - 0.5)  # the recording starts a little late
     check(quiet and all(absent(b[1]) and absent(b[2]) for b in quiet), f"silence while paused: {quiet[:3]}")
     after_skip = tones(samples, marks["skip"] + 0.8, marks["end"])
     check(after_skip and all(present(b[1]) and absent(b[2]) for b in after_skip), f"track 2 alone: {after_skip[:3]}")
