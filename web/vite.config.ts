@@ -25,5 +25,7 @@ export default defineConfig({
     include: ['**/*.test.{ts,tsx}'],
     exclude: ['node_modules/**', 'dist/**', 'e2e/**'],
     testTimeout: 15000,
+    // The local stand-in service, for tests that talk to it over real HTTP.
+    alias: { '@devservice': fileURLToPath(new URL('../devservice/src', import.meta.url)) },
   },
 });

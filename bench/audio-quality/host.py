@@ -184,6 +184,19 @@ def analyse(x, rec_start_ms, fades, events, hidden_from_ms, label):
             print(f"  [window shown] largest sample step within ±1.5 s of a {kind}: {stats(steps, 4)}")
 
 
+def open_seeded_player(env, crossfade):
+    """A WebDriver session on the host whose player holds a ten-track list, probes installed."""
+    wd = WebDriver(env)
+    wd.wait_loaded()
+    wd.execute(SEED, crossfade)
+    time.sleep(1.5)
+    wd.wait_loaded()
+    # No document-start scripts over WebDriver: define the probes, then ask the app to announce.
+    wait_for(lambda: wd.execute("return !!document.querySelector('.play-btn')"), 30, "the player bar")
+    wd.execute(f"{PROBE} window.dispatchEvent(new Event('tunevara:probe')); return true;")
+    return wd
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--binary", required=True)
@@ -196,14 +209,7 @@ def main():
     wd = None
     rec = None
     try:
-        wd = WebDriver(env)
-        wd.wait_loaded()
-        wd.execute(SEED, CROSSFADE)
-        time.sleep(1.5)
-        wd.wait_loaded()
-        # No document-start scripts over WebDriver: define the probes, then ask the app to announce.
-        wait_for(lambda: wd.execute("return !!document.querySelector('.play-btn')"), 30, "the player bar")
-        wd.execute(f"{PROBE} window.dispatchEvent(new Event('tunevara:probe')); return true;")
+        wd = open_seeded_player(env, CROSSFADE)
         host_pids = tree(wd.proc.pid)[1:]
         wav = env.root / "monitor.wav"
         rec = subprocess.Popen(["parecord", "--device=tunevara_null.monitor", "--rate=48000", "--channels=1",

@@ -24,7 +24,8 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent.parent / "host" / "tests" / "e2e"))
 from audio_signal import RATE, Recorder, clicks, silences, tone_level  # noqa: E402
-from harness import Env, WebDriver, children_of, wait_for  # noqa: E402
+from harness import Env, WebDriver, wait_for  # noqa: E402
+from host import stats, tree  # noqa: E402  (the page-engine benchmark beside this file)
 
 TRACK_S = 12.0
 CROSSFADE = 3.0
@@ -48,13 +49,6 @@ window.__TUNEVARA_PLAYER_PROBE__ = (p) => { window.__player = p; };
 window.dispatchEvent(new Event('tunevara:probe'));
 return !!window.__player;
 """
-
-
-def tree(pid):
-    out = [pid]
-    for c in children_of(pid):
-        out.extend(tree(c))
-    return out
 
 
 def cpu_seconds(pids):
@@ -86,13 +80,6 @@ def usage(pids, seconds):
     a = cpu_seconds(pids)
     time.sleep(seconds)
     return 100 * (cpu_seconds(pids) - a) / seconds, pss_mb(pids)
-
-
-def stats(values, d=2):
-    if not values:
-        return "n=0"
-    s = sorted(values)
-    return f"n={len(s)} median={s[len(s) // 2]:.{d}f} max={s[-1]:.{d}f} min={s[0]:.{d}f}"
 
 
 def levels(x, start, end, step=0.05):

@@ -130,6 +130,9 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
   const cors: CorsPolicy = { extraOrigins: options.allowedOrigins ?? [] };
   const requestLog: LoggedRequest[] = [];
   const faults: { path: string; status: number; times: number }[] = [];
+  // Requests whose path contains one of these are held unanswered (a hung service).
+  const hangs = new Set<string>();
+  const held = new Set<ServerResponse>();
   const chatFaults: ChatFaults = { stall: 0 };
 
   const trpcHandler = createHTTPHandler({
@@ -196,6 +199,19 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
       faults.push({ path: body.path, status, times: Math.max(1, Number(body.times) || 1) });
       return sendJson(res, 200, { ok: true });
     }
+    if (path === '/__dev/hang' && req.method === 'POST') {
+      const body = await readJsonObject(req);
+      if (typeof body.match !== 'string' || body.match === '') throw new HttpError(400, 'match (texte non vide) attendu');
+      hangs.add(body.match);
+      return sendJson(res, 200, { ok: true });
+    }
+    if (path === '/__dev/hang' && req.method === 'DELETE') {
+      hangs.clear();
+      const released = held.size;
+      for (const waiting of [...held]) sendJson(waiting, 503, { error: 'Panne simulée du service' });
+      held.clear();
+      return sendJson(res, 200, { ok: true, released });
+    }
     if (path === '/__dev/chat-stall' && req.method === 'POST') {
       const body = await readJsonObject(req);
       chatFaults.stall = Math.max(1, Number(body.times) || 1);
@@ -216,6 +232,13 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
       if (fault.times <= 0) faults.splice(faults.indexOf(fault), 1);
       req.resume();
       return sendJson(res, fault.status, { error: 'Panne simulée du service' });
+    }
+
+    if (!path.startsWith('/__dev/') && [...hangs].some((m) => path.includes(m))) {
+      req.resume();
+      held.add(res);
+      res.on('close', () => held.delete(res));
+      return;
     }
 
     if (path.startsWith('/api/trpc/')) {
@@ -351,6 +374,7 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
     async close() {
       hub.close();
       wss.close();
+      for (const waiting of held) waiting.destroy();
       server.closeAllConnections?.();
       await new Promise<void>((resolve) => server.close(() => resolve()));
       db.close();

@@ -274,6 +274,24 @@ describe('tracking, chat, manifests and CORS', () => {
   });
 });
 
+describe('a hung service', () => {
+  it('holds matching requests unanswered until released, and answers the others', async () => {
+    const hang = await post('/__dev/hang', { match: 'playlists.generateMadeForYou' });
+    expect(hang.status).toBe(200);
+    const held = call('mutation', [['playlists.generateMadeForYou', undefined]]);
+    const settled = await Promise.race([held.then(() => 'answered'), new Promise((r) => setTimeout(() => r('waiting'), 300))]);
+    expect(settled).toBe('waiting');
+    const other = await call('query', [['zones.list', undefined]]);
+    expect(other.status).toBe(200);
+
+    const release = await fetch(`${service.url}/__dev/hang`, { method: 'DELETE' });
+    expect(await release.json()).toEqual({ ok: true, released: 1 });
+    await expect(held).rejects.toThrow();
+    const after = await call('mutation', [['playlists.generateMadeForYou', undefined]]);
+    expect(after.status).toBe(200);
+  });
+});
+
 describe('zone sockets', () => {
   function open(url: string): Promise<{ ws: WebSocket; messages: unknown[]; next: () => Promise<unknown> }> {
     return new Promise((resolve, reject) => {

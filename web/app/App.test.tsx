@@ -36,7 +36,10 @@ function at(path: string) {
 }
 
 beforeEach(() => {
+  // A returning shop: past the disclosure, the onboarding and the tours.
   localStorage.setItem('tunevara:ai-disclosure-acknowledged-v1', 'true');
+  localStorage.setItem('tunevara:onboarded', JSON.stringify({ businessType: 'restaurant', moods: [], completedAt: 1 }));
+  localStorage.setItem('tunevara:player-tour-completed-v1', '1');
   userPlaylistsStore.reload();
   auth.state = { user: { id: 'guest-mode', email: 'invite@tunevara.local', isGuest: true }, loading: false };
 });
@@ -79,7 +82,7 @@ describe('route guard and open routes', () => {
 
   it('/certificate opens the settings on the certificate section', async () => {
     at('/certificate');
-    expect(await screen.findByRole('heading', { name: 'Certificat de diffusion' })).toBeInTheDocument();
+    expect(await screen.findByRole('heading', { name: 'Mon Certificat de diffusion' })).toBeInTheDocument();
   });
 });
 
@@ -154,7 +157,7 @@ describe('sidebar', () => {
     at('/');
     expect(await screen.findByText('BIBLIOTHÈQUE TUNEVARA')).toBeInTheDocument();
     fireEvent.focus(screen.getByText('Read-only'));
-    expect(await screen.findByRole('tooltip')).toHaveTextContent('Playlists gérées par Tunevara — lecture seule');
+    expect(await screen.findByRole('tooltip', { name: 'Playlists gérées par Tunevara — lecture seule' })).toBeInTheDocument();
     fireEvent.click(screen.getByRole('button', { name: 'Ajouter Movement à votre bibliothèque' }));
     expect(JSON.parse(localStorage.getItem('tunevara:liked-playlists')!)).toEqual(['movement']);
     expect(screen.queryByRole('button', { name: 'Ajouter Movement à votre bibliothèque' })).toBeNull();

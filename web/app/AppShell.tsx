@@ -3,6 +3,7 @@ import { useLocation, useNavigate } from 'react-router';
 import { Toaster, toast } from 'sonner';
 import { AudioGraphProvider, MiniPlayer, PlayerBar } from '@/player';
 import { isDesktopHost } from '@/desktop';
+import { retryPendingAtStart } from '@/account/establishment/pending-sync';
 import { useLikeSync } from '@/library';
 import { useOptionalAuth } from '@/account';
 import { readString, writeString } from '@/shared/persistence';
@@ -14,6 +15,7 @@ import { useUIStore } from '@/shared/ui-store';
 const SearchModal = lazy(() => import('./search/SearchModal'));
 const AIDisclosureDialog = lazy(() => import('@/views/compliance/AIDisclosureDialog'));
 const Onboarding = lazy(() => import('@/views/onboarding/Onboarding'));
+const PlayerTour = lazy(() => import('@/views/tours/PlayerTour'));
 const SAVChatWidget = lazy(() => import('@/support/widget/SAVChatWidget'));
 
 export function isSignInPath(pathname: string): boolean {
@@ -71,6 +73,8 @@ export function AppShell() {
   useLikeSync();
   useFieldRoleRedirect();
   useIosInstallHint();
+  // Records the service has not accepted yet (identity, preferences, disclosure) go again.
+  useEffect(() => retryPendingAtStart(), []);
   const { pathname } = useLocation();
   const { settings, showOnboarding, setShowOnboarding, setUserPrefs, hasAcknowledgedAIDisclosure } = useSettings();
   const setStartPlayerTour = useUIStore((s) => s.setStartPlayerTour);
@@ -119,6 +123,12 @@ export function AppShell() {
       {!signIn && hasAcknowledgedAIDisclosure && showOnboarding && (
         <Suspense fallback={null}>
           <Onboarding onComplete={onOnboardingComplete} />
+        </Suspense>
+      )}
+
+      {!signIn && hasAcknowledgedAIDisclosure && (
+        <Suspense fallback={null}>
+          <PlayerTour />
         </Suspense>
       )}
 

@@ -1,6 +1,7 @@
 import { Suspense } from 'react';
 import { Outlet } from 'react-router';
 import { Menu, X } from 'lucide-react';
+import { MigrationBanner } from '@/views/compliance/MigrationBanner';
 import { RouteSkeleton } from './components/RouteSkeleton';
 import { BottomTabs } from './BottomTabs';
 import { LogoText } from './Logo';
@@ -40,6 +41,7 @@ export function Layout() {
         <Sidebar />
       </div>
       <main id="main" className="main-content" tabIndex={-1}>
+        <MigrationBanner />
         <Suspense fallback={<RouteSkeleton />}>
           <Outlet />
         </Suspense>

@@ -1,11 +1,15 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { desktopBootstrap } from '@/desktop';
+import { runLocalMigration } from '@/library';
 import { App } from './App';
 import './styles.css';
 
 // The desktop bootstrap runs beside the first render, never in its way.
 desktopBootstrap().catch((error: unknown) => console.error('[Desktop] IPC bootstrap failed', error));
+
+// Before the first render, so every screen starts from the migrated library.
+runLocalMigration();
 
 const root = document.getElementById('root');
 if (!root) throw new Error('élément #root introuvable');

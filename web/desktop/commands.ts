@@ -10,6 +10,29 @@ export const quitApp = () => invoke<null>('quit_app');
 /** Holds or releases the desktop's screen saver; false when the desktop offers no way. */
 export const keepScreenAwake = (on: boolean) => invoke<boolean>('keep_screen_awake', { on });
 
+// --- files and links ---------------------------------------------------------
+
+function toBase64(bytes: Uint8Array): string {
+  let text = '';
+  const CHUNK = 0x8000;
+  for (let i = 0; i < bytes.length; i += CHUNK) text += String.fromCharCode(...bytes.subarray(i, i + CHUNK));
+  return btoa(text);
+}
+
+/**
+ * Saves bytes as a file the user keeps. The page proposes a name only; the host
+ * cleans it, picks the folder (downloads, else documents), never overwrites, and
+ * answers the saved file's full path.
+ */
+export function saveFile(name: string, bytes: Uint8Array): Promise<string> {
+  return invoke<string>('save_file', { name, data: toBase64(bytes) });
+}
+
+/** Opens an http, https or mailto address in the default browser. */
+export function openUrl(url: string): Promise<null> {
+  return invoke<null>('plugin:opener|open_url', { url });
+}
+
 // --- start at login --------------------------------------------------------
 
 export const autostart = {

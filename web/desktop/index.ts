@@ -20,6 +20,8 @@ export {
   isSafeMode,
   quitApp,
   keepScreenAwake,
+  saveFile,
+  openUrl,
   autostart,
   loadStore,
   HostStore,

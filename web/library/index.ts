@@ -49,3 +49,11 @@ export {
 } from './onboarding';
 export { BUSINESS_PLAYLISTS, suggestPlaylistsForBusiness } from './suggestions';
 export { safeStoredCover } from './stored-cover';
+export {
+  runLocalMigration,
+  bannerRecentlyDismissed,
+  readBannerDismissedAt,
+  dismissMigrationBanner,
+  MIGRATION_SEEDS,
+  type MigrationOutcome,
+} from './migration';

@@ -15,6 +15,14 @@ export { ALL_BANNED_TEXT } from './controller/playRequest';
 export { usePlayHistory } from './store/playHistory';
 export { useControllerStore } from './controller/controllerStore';
 export { AudioEngine } from './audio/AudioEngine';
+export type { PlaybackEngine, EngineSnapshot, EngineState, StartOutcome } from './audio/engine';
+export {
+  useSilenceIncidents,
+  clearSilenceIncidents,
+  type SilenceIncident,
+  type SilenceCause,
+  type SilenceRepair,
+} from './watchdog/incidents';
 export { useAudioCrossfade } from './audio/useAudioCrossfade';
 export { useAudioOutput } from './audio/useAudioOutput';
 export { useWakeLock } from './views/useWakeLock';

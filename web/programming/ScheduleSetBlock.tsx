@@ -4,6 +4,7 @@ import { DAY_LABELS } from './schedule-clock';
 import { ScheduleGrid } from './ScheduleGrid';
 import type { ScheduleSet } from './schedule-storage';
 import { scheduleActions } from './schedule-store';
+import './panel.css';
 
 export interface ScheduleSetBlockProps {
   set: ScheduleSet;
@@ -16,7 +17,7 @@ export interface ScheduleSetBlockProps {
 
 export function ScheduleSetBlock({ set, selected, playlists, today, currentHourKey, onAskRemove }: ScheduleSetBlockProps) {
   return (
-    <section className="schedule-set" aria-label={`Programmation ${set.days.map((d) => DAY_LABELS[d]).join(', ') || 'sans jour'}`}>
+    <section className="schedule-set programming-panel" aria-label={`Programmation ${set.days.map((d) => DAY_LABELS[d]).join(', ') || 'sans jour'}`}>
       <div className="schedule-set-head">
         <div className="schedule-days" role="group" aria-label="Jours">
           {DAY_LABELS.map((label, day) => (

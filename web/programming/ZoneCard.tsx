@@ -5,6 +5,7 @@ import { Pause, Play } from 'lucide-react';
 import type { ZoneRecord } from './local-zones';
 import { shownZoneState, type ZoneActions } from './zone-actions';
 import { useZoneSocket } from './use-zone-socket';
+import './panel.css';
 
 export interface ZoneCardProps {
   zone: ZoneRecord;
@@ -33,7 +34,7 @@ export function ZoneCard({ zone, actions, editing, nameText, onNameText, onStart
   };
 
   return (
-    <article className={`zone-card zone-card-${deviceType.replace(/[^a-z0-9-]/gi, '')}`} aria-label={`Zone ${zone.name}`}>
+    <article className={`zone-card programming-panel zone-card-${deviceType.replace(/[^a-z0-9-]/gi, '')}`} aria-label={`Zone ${zone.name}`}>
       <header className="zone-card-head">
         {editing ? (
           <input

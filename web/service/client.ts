@@ -65,3 +65,9 @@ export function callQuery<P extends QueryPath>(
 export function callMutation<P extends MutationPath>(path: P, input: ProcedureInput<P>): Promise<ProcedureOutput<P>> {
   return getServiceClient().mutation(path, input) as Promise<ProcedureOutput<P>>;
 }
+
+/** The text of a failed call, for a toast or an analytics property. */
+export function errorMessage(error: unknown): string {
+  if (error instanceof Error) return error.message;
+  return typeof error === 'string' ? error : String(error);
+}

@@ -7,6 +7,7 @@ export {
   callMutation,
   createServiceClient,
   getServiceClient,
+  errorMessage,
   TRPCClientError,
   type ServiceClient,
 } from './client';

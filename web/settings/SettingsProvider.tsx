@@ -1,7 +1,7 @@
 // The settings record with the onboarding state and the AI-disclosure
 // acknowledgement, served to the shell and the screens.
 import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from 'react';
-import { trpc } from '@/service';
+import { pendingDisclosure, sendPending } from '@/account/establishment/pending-sync';
 import { isOnboardingNeeded } from '@/library/onboarding';
 import { readJson, readString, removeKey, writeString } from '@/shared/persistence';
 import { KEY_AI_DISCLOSURE_ACKNOWLEDGED, KEY_ONBOARDED } from '@/shared/storage-keys';
@@ -38,13 +38,10 @@ export function SettingsProvider({ children }: { children: ReactNode }) {
   const acknowledgeAIDisclosure = useCallback(() => {
     writeString(KEY_AI_DISCLOSURE_ACKNOWLEDGED, 'true', '[ai-disclosure]');
     setAcknowledged(true);
-    try {
-      trpc.compliance.acknowledgeAIDisclosure
-        .mutate({ disclosureType: 'ai_first_launch' })
-        .catch((error: unknown) => console.warn('[ai-disclosure] DB persist failed (best-effort):', error));
-    } catch (error) {
-      console.warn('[ai-disclosure] DB persist failed (best-effort):', error);
-    }
+    // Kept as pending until the service records it; sent again at the next start.
+    void sendPending(pendingDisclosure, { disclosureType: 'ai_first_launch' as const }).then(({ outcome, error }) => {
+      if (outcome !== 'sent') console.warn('[ai-disclosure] DB persist failed (best-effort):', error);
+    });
   }, []);
 
   const relaunchAIDisclosure = useCallback(() => {

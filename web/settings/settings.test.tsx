@@ -6,9 +6,9 @@ const captured: [string, Record<string, unknown>][] = [];
 vi.mock('@/telemetry/capture', () => ({
   capture: (event: string, props: Record<string, unknown> = {}) => captured.push([event, props]),
 }));
-const acknowledge = vi.fn((_input: unknown) => Promise.resolve(null));
-vi.mock('@/service', () => ({
-  trpc: { compliance: { acknowledgeAIDisclosure: { mutate: (input: unknown) => acknowledge(input) } } },
+const acknowledge = vi.fn((_path: string, _input: unknown) => Promise.resolve(null));
+vi.mock('@/service/client', () => ({
+  callMutation: (path: string, input: unknown) => acknowledge(path, input),
 }));
 
 import { accentVariables, DEFAULT_SETTINGS, SettingsProvider, settingsStore, shiftColor, useSettings } from '.';
@@ -119,7 +119,7 @@ describe('onboarding and disclosure state', () => {
     expect(result.current.userPrefs).toBeNull();
   });
 
-  it('acknowledging writes the key and tells the service; a refusal is only logged', async () => {
+  it('acknowledging writes the key and tells the service; a failure is logged and kept pending for the next start', async () => {
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
     acknowledge.mockRejectedValueOnce(new Error('503'));
     function Probe() {
@@ -134,8 +134,9 @@ describe('onboarding and disclosure state', () => {
     await act(async () => screen.getByRole('button').click());
     expect(screen.getByRole('button').textContent).toBe('oui');
     expect(localStorage.getItem('tunevara:ai-disclosure-acknowledged-v1')).toBe('true');
-    expect(acknowledge).toHaveBeenCalledWith({ disclosureType: 'ai_first_launch' });
-    expect(warn.mock.calls[0][0]).toBe('[ai-disclosure] DB persist failed (best-effort):');
+    expect(acknowledge).toHaveBeenCalledWith('compliance.acknowledgeAIDisclosure', { disclosureType: 'ai_first_launch' });
+    await vi.waitFor(() => expect(warn.mock.calls.map((c) => c[0])).toContain('[ai-disclosure] DB persist failed (best-effort):'));
+    expect(localStorage.getItem('tunevara:ai-disclosure-sync-pending')).not.toBeNull();
     await act(async () => screen.getByRole('button').click());
     expect(localStorage.getItem('tunevara:ai-disclosure-acknowledged-v1')).toBeNull();
   });

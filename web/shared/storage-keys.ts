@@ -13,6 +13,10 @@ export const KEY_IOS_INSTALL_PROMPT_DISMISSED = 'tunevara:ios-install-prompt-dis
 // Establishment identity, compliance and migration
 export const KEY_AI_DISCLOSURE_ACKNOWLEDGED = 'tunevara:ai-disclosure-acknowledged-v1';
 export const KEY_IDENTITY_PENDING = 'tunevara:identity-pending';
+/** The acknowledgement the service has not recorded yet ("true" while pending). */
+export const KEY_AI_DISCLOSURE_PENDING = 'tunevara:ai-disclosure-sync-pending';
+/** The onboarding preferences the service has not recorded yet (JSON of the input). */
+export const KEY_PREFERENCES_PENDING = 'tunevara:preferences-sync-pending';
 export const KEY_MIGRATION_VERSION = 'tunevara:migration-version';
 export const KEY_MIGRATION_BANNER_DISMISSED_AT = 'tunevara:migration-banner-dismissed-at';
 
@@ -26,6 +30,10 @@ export const KEY_BANNED = 'tunevara:banned';
 
 // Player
 export const KEY_PLAYER = 'tunevara:player';
+/** Playback and repeat modes of the controller. */
+export const KEY_PLAYER_MODES = 'tunevara:player-modes';
+/** The silence watchdog's incidents (capped list). */
+export const KEY_SILENCE_INCIDENTS = 'tunevara:silence-incidents-v1';
 export const KEY_UI = 'tunevara:ui';
 export const KEY_HISTORY = 'tunevara:history';
 export const KEY_AUDIO_SINK_ID = 'tunevara:audio-sink-id';

@@ -5,6 +5,8 @@
 #include "lib/boot_crash.hpp"
 #include "lib/identity.hpp"
 #include "lib/logging.hpp"
+#include "lib/minisign.hpp"
+#include "lib/save_file.hpp"
 #include "lib/startup.hpp"
 #include "lib/window_state.hpp"
 
@@ -122,6 +124,24 @@ void Host::register_host_commands() {
   bridge_.add("quit_app", [this](const json&) {
     platform_.request_exit(0);
     return json();
+  });
+  // A file the page hands over (name proposed, bytes in base64); the host picks
+  // the folder and answers the saved file's full path.
+  bridge_.add("save_file", [this](const json& args) {
+    const auto name = arg_string(args, "name");
+    const auto data = arg_string(args, "data");
+    if (data.size() > save_file::kMaxBytes / 3 * 4 + 4) throw CommandError("Fichier trop volumineux");
+    const auto bytes = data.empty() ? std::optional<std::string>("") : minisign::base64_decode(data);
+    if (!bytes) throw CommandError("Contenu du fichier illisible");
+    const auto dir = platform_.user_files_dir();
+    if (!dir) throw CommandError("Aucun dossier où enregistrer le fichier");
+    try {
+      const auto path = save_file::save(*dir, name, *bytes);
+      logging::info("file saved: {}", path.filename().string());
+      return json(path.string());
+    } catch (const std::exception& e) {
+      throw CommandError(e.what());
+    }
   });
 }
 

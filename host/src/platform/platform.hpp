@@ -154,6 +154,9 @@ class Platform {
   virtual std::filesystem::path config_dir() = 0;
   virtual std::filesystem::path log_dir() = 0;
   virtual std::filesystem::path executable_path() = 0;
+  // Where files the user keeps (a certificate) are saved: the downloads folder,
+  // else the documents folder. nullopt when the system names none.
+  virtual std::optional<std::filesystem::path> user_files_dir() { return std::nullopt; }
   // False for a copy that the system's package manager installed and updates.
   virtual bool self_update_allowed() = 0;
 

@@ -8,18 +8,16 @@ schedule's hours whatever the time of the run.
 
 Run inside scripts/headless.sh --audio:
   headless.sh --audio -- python3 boot_to_music.py --binary … --xwin … [--fixtures …] [--dist …]"""
-import argparse
 import array
 import datetime
 import subprocess
 import sys
 import time
-import traceback
 import wave
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from harness import Env, WebDriver, check, wait_for  # noqa: E402
+from harness import WebDriver, check, run_one, wait_for  # noqa: E402
 
 PLAYLIST = "movement"
 FIRST_TRACK = 8  # "Power Pulse", the first of the playlist in catalog order
@@ -32,9 +30,9 @@ localStorage.setItem('tunevara:ai-disclosure-acknowledged-v1', 'true');
 localStorage.setItem('tunevara:onboarded', JSON.stringify({businessType: 'gym', moods: ['energetic'], completedAt: 1}));
 localStorage.setItem('tunevara:player-tour-completed-v1', '1');
 localStorage.setItem('tunevara:playlist-tour-completed-v1', '1');
-// The shop played something before (track 3, paused at exit): the schedule's slot must win over it.
+// The shop played something before (track 3, playing at exit): the schedule's slot wins over resuming it.
 localStorage.setItem('tunevara:player', JSON.stringify({state: {currentTrack: {id: 3}, playlist: [{id: 3}],
-  currentTrackIndex: 0, currentTime: 12, volume: 0.7, wasPlaying: false}, version: 0}));
+  currentTrackIndex: 0, currentTime: 12, volume: 0.7, wasPlaying: true}, version: 0}));
 localStorage.setItem('tunevara:schedule-v1', JSON.stringify({_v: 1, engineState: 'armed', lastLaunchedAt: now,
   sets: [{id: 'week', days: [0, 1, 2, 3, 4, 5, 6], grid: Object.fromEntries(hours.map((h) => [h, playlist])),
           createdAt: now, updatedAt: now}]}));
@@ -72,66 +70,42 @@ def first_sound_ms(wav_path, threshold=300, window=4800):
 
 def test_boot_to_music(env):
     tz = noon_zone()
-    # First run: an ordinary start, to leave the armed schedule in the page's storage.
-    wd = WebDriver(env, extra_env={"TZ": tz})
+    wav = env.root / "sink.wav"
+    rec = None
+    # A login start: hidden in the tray, nobody clicks anything. The armed schedule is
+    # stored, then the page loads again as it does at every start.
+    wd = WebDriver(env, extra_env={"TZ": tz}, args=["--autostart"])
     try:
         wd.wait_loaded()
         check(wd.execute(SEED, PLAYLIST, int(time.time() * 1000)), "the schedule could not be stored")
-        time.sleep(2)  # let WebKit write local storage to disk
+        rec = subprocess.Popen(["parecord", "--device=tunevara_null.monitor", "--rate=48000", "--channels=1",
+                                "--format=s16le", "--file-format=wav", str(wav)], env=env.env)
+        rec_started = time.time() * 1000
+        time.sleep(0.5)
+        wd.execute("location.reload()")
+        time.sleep(0.5)
+        wd.wait_loaded()
+        state = wait_for(lambda: wd.execute(STATE), 30, "the page's state")
+        check(12 <= state["hour"] <= 13, f"the host's local hour should be 12 in {tz}, got {state['hour']}")
+        wait_for(lambda: wd.execute(STATE)["track"] == FIRST_TRACK and wd.execute(STATE)["wanted"], DEADLINE_S + 5,
+                 "the scheduled playlist playing")
+        check(env.window_state() != "viewable", "a login start stays in the tray")
+        # Record on until the deadline has passed, then say what the player was doing.
+        time.sleep(max(0.0, (state["loadedAt"] + (DEADLINE_S + 2) * 1000 - time.time() * 1000) / 1000))
+        decks = wd.execute(STATE)["decks"]
+        native = wd.invoke("plugin:audio|state")
     finally:
         wd.quit()
-
-    wav = env.root / "sink.wav"
-    rec = subprocess.Popen(["parecord", "--device=tunevara_null.monitor", "--rate=48000", "--channels=1",
-                            "--format=s16le", "--file-format=wav", str(wav)], env=env.env)
-    rec_started = time.time() * 1000
-    try:
-        time.sleep(0.5)
-        # The login start: hidden in the tray, nobody clicks anything.
-        wd = WebDriver(env, extra_env={"TZ": tz}, args=["--autostart"])
-        try:
-            wd.wait_loaded()
-            state = wait_for(lambda: wd.execute(STATE), 30, "the page's state")
-            check(12 <= state["hour"] <= 13, f"the host's local hour should be 12 in {tz}, got {state['hour']}")
-            wait_for(lambda: wd.execute(STATE)["track"] == FIRST_TRACK and wd.execute(STATE)["wanted"], DEADLINE_S + 5,
-                     "the scheduled playlist playing")
-            check(env.window_state() != "viewable", "a login start stays in the tray")
-            # Record on until the deadline has passed, then say what the decks were doing.
-            time.sleep(max(0.0, (state["loadedAt"] + (DEADLINE_S + 2) * 1000 - time.time() * 1000) / 1000))
-            decks = wd.execute(STATE)["decks"]
-        finally:
-            wd.quit()
-    finally:
-        rec.terminate()
-        rec.wait(10)
+        if rec:
+            rec.terminate()
+            rec.wait(10)
     heard = first_sound_ms(wav)
-    check(heard is not None, f"the null sink recorded no music (decks: paused, time, ready state, error: {decks})")
+    check(heard is not None,
+          f"the null sink recorded no music (page decks: paused, time, ready state, error: {decks}; native audio: {native})")
     late = rec_started + heard - state["loadedAt"]
     print(f"  music in the sink {late / 1000:.2f} s after the page's load ({tz})")
     check(late <= DEADLINE_S * 1000, f"music began {late / 1000:.1f} s after the page's load (at most {DEADLINE_S} s)")
 
 
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--binary", required=True)
-    ap.add_argument("--xwin", required=True)
-    ap.add_argument("--fixtures")
-    ap.add_argument("--dist")
-    opts = ap.parse_args()
-    env = Env(opts.binary, opts.xwin)
-    ok = False
-    try:
-        test_boot_to_music(env)
-        ok = True
-        print("PASS boot_to_music")
-    except Exception:  # noqa: BLE001 - report every failure the same way
-        traceback.print_exc()
-        env.dump_logs()
-        print("FAIL boot_to_music")
-    finally:
-        env.cleanup()
-    sys.exit(0 if ok else 1)
-
-
 if __name__ == "__main__":
-    main()
+    run_one("boot_to_music", test_boot_to_music)

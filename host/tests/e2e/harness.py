@@ -1,13 +1,16 @@
 """Shared pieces of the host's end-to-end tests: a private home, the real
 binary, WebKitWebDriver over plain HTTP, and process clean-up by PID."""
+import argparse
 import json
 import os
 import shutil
 import signal
+import sys
 import socket
 import subprocess
 import tempfile
 import time
+import traceback
 import urllib.error
 import urllib.request
 from pathlib import Path
@@ -251,3 +254,26 @@ def end_pid(pid):
         os.kill(pid, signal.SIGKILL)
     except ProcessLookupError:
         pass
+
+
+def run_one(name, test):
+    """Entry point of a one-test script: the usual arguments, a private Env, PASS/FAIL and the exit code."""
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--binary", required=True)
+    ap.add_argument("--xwin", required=True)
+    ap.add_argument("--fixtures")
+    ap.add_argument("--dist")
+    opts = ap.parse_args()
+    env = Env(opts.binary, opts.xwin)
+    ok = False
+    try:
+        test(env)
+        ok = True
+        print(f"PASS {name}")
+    except Exception:  # noqa: BLE001 - report every failure the same way
+        traceback.print_exc()
+        env.dump_logs()
+        print(f"FAIL {name}")
+    finally:
+        env.cleanup()
+    sys.exit(0 if ok else 1)

@@ -5,16 +5,14 @@ clicks it, over D-Bus (com.canonical.dbusmenu Event "clicked").
 
 Run inside scripts/headless.sh --audio:
   headless.sh --audio -- python3 player_tray.py --binary … --xwin … [--fixtures …] [--dist …]"""
-import argparse
 import re
 import subprocess
 import sys
 import time
-import traceback
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from harness import Env, Failure, WebDriver, check, children_of, wait_for  # noqa: E402
+from harness import Failure, WebDriver, check, children_of, run_one, wait_for  # noqa: E402
 
 LABEL = "Lecture / Pause"
 TITLE = "Bossa do Sol"  # catalog track 3
@@ -131,27 +129,5 @@ def test_tray_toggles_playback(env):
         wd.quit()
 
 
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--binary", required=True)
-    ap.add_argument("--xwin", required=True)
-    ap.add_argument("--fixtures")
-    ap.add_argument("--dist")
-    opts = ap.parse_args()
-    env = Env(opts.binary, opts.xwin)
-    ok = False
-    try:
-        test_tray_toggles_playback(env)
-        ok = True
-        print("PASS player_tray")
-    except Exception:  # noqa: BLE001 - report every failure the same way
-        traceback.print_exc()
-        env.dump_logs()
-        print("FAIL player_tray")
-    finally:
-        env.cleanup()
-    sys.exit(0 if ok else 1)
-
-
 if __name__ == "__main__":
-    main()
+    run_one("player_tray", test_tray_toggles_playback)

@@ -444,6 +444,66 @@ api.invoke('plugin:updater|check', {}).then((u) => {
         server.close()
 
 
+DEVSERVICE_DIR = Path(__file__).resolve().parents[3] / "devservice"
+
+
+def start_devservice(env):
+    """The local stand-in service on a free loopback port, ended with the test's processes."""
+    data = env.root / "devservice-data"
+    data.mkdir()
+    out = open(env.root / "devservice.log", "wb")
+    proc = subprocess.Popen(
+        [shutil.which("node") or "node", "--import", "tsx", "src/main.ts"], cwd=DEVSERVICE_DIR,
+        env={**env.env, "PORT": "0", "HOST": "127.0.0.1", "DATA_DIR": str(data), "DEVSERVICE_QUIET": "1"},
+        stdout=out, stderr=subprocess.STDOUT)
+    env.procs.append(proc)
+    log = env.root / "devservice.log"
+    match = wait_for(lambda: re.search(r"listening on (http://127\.0\.0\.1:\d+)", log.read_text(errors="replace")),
+                     30, "the stand-in service")
+    return match.group(1)
+
+
+def guest_certificate(service):
+    """Completes the guest's identity on the stand-in, then fetches its certificate PDF."""
+    import urllib.request
+    identity = {"legalName": "SAS Le Comptoir", "siret": "73282932000074", "representativeName": "Claire Martin",
+                "address": "12 rue de la Paix, 75002 Paris", "sonorizedZones": "Salle"}
+    auth = {"Authorization": "Bearer anon-bearer"}
+    request = urllib.request.Request(
+        f"{service}/api/trpc/businessProfile.setEstablishmentIdentity?batch=1", method="POST",
+        data=json.dumps({"0": {"json": identity}}).encode(), headers={**auth, "Content-Type": "application/json"})
+    answer = json.loads(urllib.request.urlopen(request, timeout=10).read())
+    number = answer[0]["result"]["data"]["json"]["certificateNumber"]
+    pdf = urllib.request.urlopen(urllib.request.Request(f"{service}/api/certificate/download", headers=auth),
+                                 timeout=10).read()
+    return number, pdf
+
+
+def test_certificate_saved(env, opts):
+    """The page hands the certificate to save_file: it lands in the user's downloads folder, whole."""
+    import base64
+    downloads = env.home / "Téléchargements"
+    (env.config / "user-dirs.dirs").write_text('XDG_DOWNLOAD_DIR="$HOME/Téléchargements"\n')
+    number, pdf = guest_certificate(start_devservice(env))
+    check(pdf.startswith(b"%PDF-"), "the stand-in serves a PDF")
+    wd = WebDriver(env)
+    try:
+        wd.wait_loaded()
+        data = base64.b64encode(pdf).decode()
+        name = f"certificat-tunevara-{number}.pdf"
+        first = wd.invoke("save_file", {"name": name, "data": data})
+        check(first == {"ok": str(downloads / name)}, f"saved in the downloads folder: {first}")
+        check((downloads / name).read_bytes() == pdf, "the file holds the certificate's bytes")
+        again = wd.invoke("save_file", {"name": "../../" + name, "data": data})
+        second = downloads / f"certificat-tunevara-{number} (1).pdf"
+        check(again == {"ok": str(second)}, f"a second copy beside the first, never outside: {again}")
+        check((downloads / name).read_bytes() == pdf and second.read_bytes() == pdf, "neither copy overwritten")
+        refused = wd.invoke("save_file", {"name": name, "data": "not base64!"})
+        check("error" in refused and "illisible" in refused["error"], f"unreadable content refused: {refused}")
+    finally:
+        wd.quit()
+
+
 TESTS = {name[5:]: fn for name, fn in globals().items() if name.startswith("test_")}
 
 

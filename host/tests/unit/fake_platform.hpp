@@ -125,6 +125,7 @@ class FakeAutostart : public Autostart {
 class FakePlatform : public Platform {
  public:
   explicit FakePlatform(std::filesystem::path root) : root_(std::move(root)) {}
+  bool no_user_files_dir = false;
 
   std::optional<std::filesystem::path> roaming_dir() override {
     if (no_roaming) return std::nullopt;
@@ -134,6 +135,10 @@ class FakePlatform : public Platform {
   std::filesystem::path config_dir() override { return root_ / "config"; }
   std::filesystem::path log_dir() override { return root_ / "logs"; }
   std::filesystem::path executable_path() override { return root_ / "bin" / "tunevara"; }
+  std::optional<std::filesystem::path> user_files_dir() override {
+    if (no_user_files_dir) return std::nullopt;
+    return root_ / "Téléchargements";
+  }
   bool self_update_allowed() override { return !package_managed; }
   std::chrono::system_clock::time_point now() override { return clock; }
 

@@ -172,3 +172,29 @@ TEST_F(HostTest, PackageManagedCopyAnswersTheCheckWithoutFailing) {
 
 }  // namespace
 }  // namespace tv
+
+namespace tv {
+namespace {
+
+TEST_F(HostTest, SaveFileWritesTheBytesUnderACleanNameInTheUserFolder) {
+  // "%PDF-1.4" in base64.
+  const auto saved = call("save_file", {{"name", "../certificat-tunevara-TNV-1.pdf"}, {"data", "JVBERi0xLjQ="}});
+  ASSERT_TRUE(saved.contains("ok")) << saved.dump();
+  const std::filesystem::path path = saved["ok"].get<std::string>();
+  EXPECT_EQ(path, dir.path() / "Téléchargements" / "certificat-tunevara-TNV-1.pdf");
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, "%PDF-1.4");
+}
+
+TEST_F(HostTest, SaveFileRefusals) {
+  EXPECT_EQ(call("save_file", {{"name", "a.pdf"}, {"data", "@@not base64@@"}}),
+            (json{{"error", "Contenu du fichier illisible"}}));
+  EXPECT_TRUE(call("save_file", {{"data", "JVBERi0xLjQ="}}).contains("error"));
+  platform.no_user_files_dir = true;
+  EXPECT_EQ(call("save_file", {{"name", "a.pdf"}, {"data", "JVBERi0xLjQ="}}),
+            (json{{"error", "Aucun dossier où enregistrer le fichier"}}));
+}
+
+}  // namespace
+}  // namespace tv

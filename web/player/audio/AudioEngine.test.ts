@@ -166,20 +166,26 @@ describe('AudioEngine', () => {
   });
 
   it.each([
-    ['NotAllowedError', 1],
-    ['AbortError', 0],
-  ])('a failed incoming start (%s) keeps the roles and tries again', async (name, warnings) => {
+    // A real failure is reported once and not retried while the same track plays out.
+    ['NotAllowedError', 1, 1, 0],
+    // A start replaced by a newer load is silent and tried again on the next tick.
+    ['AbortError', 0, 2, 1],
+  ])('a failed incoming start (%s) keeps the roles', async (name, warnings, starts, activeAfter) => {
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
     const r = rig();
+    const failures = vi.fn();
+    r.engine.onStartFailed(failures);
     r.engine.scheduleCrossfadeToCb(() => '/audio/two.mp3');
     r.engine.startScheduler();
     playing(r, 97.5);
     r.b.nextPlay = { reject: name };
     await r.advance(26);
-    expect(r.engine.getSnapshot()).toMatchObject({ activeIndex: 0, crossfading: false });
+    expect(r.engine.getSnapshot()).toMatchObject({ activeIndex: 0, crossfading: false, state: 'playing' });
     expect(warn.mock.calls.filter((c) => c[0] === '[AudioEngine] crossfade play() failed:')).toHaveLength(warnings);
-    await r.advance(30);
-    expect(r.engine.getSnapshot().activeIndex).toBe(1);
+    expect(failures).toHaveBeenCalledTimes(warnings);
+    await r.advance(300);
+    expect(r.b.playCalls).toBe(starts);
+    expect(r.engine.getSnapshot().activeIndex).toBe(activeAfter);
     r.engine.destroy();
   });
 

@@ -125,6 +125,7 @@ export function initGraph(): void {
       // Without a context the engine still runs, switching decks hard at each end.
       const engine = new AudioEngine(a, b, graph.ctxRef.current, graph.gainARef.current, graph.gainBRef.current, {
         sources: deckMedia,
+        analyser: graph.analyserRef.current,
       });
       engine.setCrossfadeDuration(graph.crossfadeDurationRef.current);
       graph.engineRef.current = engine;
@@ -168,8 +169,30 @@ function listenFirstGesture(ctx: AudioContext) {
   };
 }
 
-/** Registers the player's deck elements (null when they go) and builds the graph when both exist. */
+let pendingTeardown: ReturnType<typeof setTimeout> | null = null;
+
+/**
+ * Registers the player's deck elements (null when they go) and builds the graph
+ * when both exist. A media element can feed only the context it was first
+ * connected to, so when the decks go the graph is torn down only if they do not
+ * come back in the same turn (React's development mode unmounts and remounts
+ * every component once: the same elements return and keep their graph).
+ */
 export function attachDecks(a: HTMLAudioElement | null, b: HTMLAudioElement | null): void {
+  if (a && b && pendingTeardown && graph.audioRefA.current === a && graph.audioRefB.current === b) {
+    clearTimeout(pendingTeardown);
+    pendingTeardown = null;
+    return;
+  }
+  if (!a && !b && graph.ctxRef.current) {
+    if (!pendingTeardown) {
+      pendingTeardown = setTimeout(() => {
+        pendingTeardown = null;
+        teardownGraph();
+      }, 0);
+    }
+    return;
+  }
   if (graph.audioRefA.current === a && graph.audioRefB.current === b) return;
   const built = graph.ctxRef.current || graph.engineRef.current;
   if (built && (a !== graph.audioRefA.current || b !== graph.audioRefB.current)) teardownGraph();
@@ -196,6 +219,8 @@ export function playsNatively(): boolean {
 
 /** Destroys the engine, closes the context and empties every slot. */
 export function teardownGraph(): void {
+  if (pendingTeardown) clearTimeout(pendingTeardown);
+  pendingTeardown = null;
   graph.engineRef.current?.destroy();
   graph.engineRef.current = null;
   const ctx = graph.ctxRef.current;

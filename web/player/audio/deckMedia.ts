@@ -79,31 +79,51 @@ function releaseBlob(el: HTMLMediaElement): void {
   }
 }
 
+const pendingFiles = new WeakMap<HTMLMediaElement, string>();
+
+/** Leaves the deck without a source (and without a file). */
+function emptyDeck(el: HTMLMediaElement): void {
+  el.dataset.file = '';
+  releaseBlob(el);
+  el.removeAttribute('src');
+  try {
+    el.load();
+  } catch {
+    /* an element without source may refuse to load: nothing to stop */
+  }
+}
+
 /**
  * Gives the deck a new source (a fresh load even for the same file). Resolves
  * to false when a newer assignment to the same deck replaced this one first.
+ * The deck names its new file only once it really holds it: after a failed
+ * fetch it names none (and the error goes to the caller).
  */
 export async function assignDeckSource(el: HTMLMediaElement, file: string): Promise<boolean> {
-  el.dataset.file = file;
+  pendingFiles.set(el, file);
   if (!file) {
-    releaseBlob(el);
-    el.removeAttribute('src');
-    try {
-      el.load();
-    } catch {
-      /* an element without source may refuse to load: nothing to stop */
-    }
+    emptyDeck(el);
     return true;
   }
   if (!playsFromBlobs()) {
+    el.dataset.file = file;
     el.src = file;
     return true;
   }
-  const blob = await fetchBytes(file);
-  if (el.dataset.file !== file) return false;
+  let blob: Blob;
+  try {
+    blob = await fetchBytes(file);
+  } catch (error) {
+    if (pendingFiles.get(el) !== file) return false;
+    // The deck holds nothing now: the old track must not come back on the next start.
+    emptyDeck(el);
+    throw error;
+  }
+  if (pendingFiles.get(el) !== file) return false;
   const url = URL.createObjectURL(blob);
   const previous = liveUrls.get(el);
   liveUrls.set(el, url);
+  el.dataset.file = file;
   el.src = url;
   if (previous) URL.revokeObjectURL(previous);
   return true;

@@ -1,10 +1,12 @@
-// In-memory state of the player controller that its views share: the play
-// queue, the playback and repeat modes, the server's smart pick, and the
-// controller's operations (registered by the mounted player).
-import { create } from 'zustand';
+// State of the player controller that its views share: the play queue and the
+// server's smart pick (in memory), the playback and repeat modes (kept across
+// restarts under tunevara:player-modes, so a shop in smart mode comes back in
+// smart mode), and the controller's operations (registered by the mounted player).
+import { createPersistedStore, removeKey } from '@/shared/persistence';
+import { KEY_PLAYER_MODES } from '@/shared/storage-keys';
 import type { Track } from '@/catalog';
 import { onSignedOut } from '@/shared/session-events';
-import type { PlaybackMode, RepeatMode } from './rules';
+import { NEXT_MODE, NEXT_REPEAT, type PlaybackMode, type RepeatMode } from './rules';
 
 export interface ControllerOps {
   playNext: (reason: 'manual' | 'end') => void;
@@ -25,18 +27,41 @@ export interface ControllerState {
   setQueue: (q: Track[] | ((prev: Track[]) => Track[])) => void;
 }
 
-export const useControllerStore = create<ControllerState>()((set) => ({
-  queue: [],
-  mode: 'sequential',
-  repeat: 'off',
-  serverPick: null,
-  ops: null,
-  setQueue: (q) => set((s) => ({ queue: typeof q === 'function' ? q(s.queue) : q })),
-}));
+/** The stored modes, each checked: an unknown value keeps the default. */
+export function sanitizeModes(raw: Record<string, unknown>): Partial<ControllerState> {
+  const out: Partial<ControllerState> = {};
+  if (typeof raw.mode === 'string' && raw.mode in NEXT_MODE) out.mode = raw.mode as PlaybackMode;
+  if (typeof raw.repeat === 'string' && raw.repeat in NEXT_REPEAT) out.repeat = raw.repeat as RepeatMode;
+  return out;
+}
 
-/** Back to a fresh controller (a new player, or sign-out). */
+export const useControllerStore = createPersistedStore<ControllerState, Pick<ControllerState, 'mode' | 'repeat'>>(
+  {
+    key: KEY_PLAYER_MODES,
+    logPrefix: '[useControllerStore]',
+    partialize: (s) => ({ mode: s.mode, repeat: s.repeat }),
+    sanitize: sanitizeModes,
+    crossWindow: false,
+  },
+  (set) => ({
+    queue: [],
+    mode: 'sequential',
+    repeat: 'off',
+    serverPick: null,
+    ops: null,
+    setQueue: (q) => set((s) => ({ queue: typeof q === 'function' ? q(s.queue) : q })),
+  }),
+);
+
+/** A new player: the queue and the server's pick start empty; the modes stay. */
+export function resetSession(): void {
+  useControllerStore.setState({ queue: [], serverPick: null });
+}
+
+/** Sign-out: back to a fresh controller, modes included, and the stored modes forgotten. */
 export function resetController(): void {
   useControllerStore.setState({ queue: [], mode: 'sequential', repeat: 'off', serverPick: null });
+  removeKey(KEY_PLAYER_MODES);
 }
 
 onSignedOut(resetController);

@@ -50,10 +50,17 @@ describe('peekNext', () => {
 
   it('smart at the end picks a catalog track outside the list, without exploring', () => {
     const s = base({ index: 2, currentTrack: T(3), mode: 'smart' });
-    const picks = new Set<number>();
-    for (let r = 0; r < 1; r += 0.02) picks.add(peekNext(s, ctx({ random: () => r }))!.id);
-    expect(picks.size).toBe(1);
-    expect([1, 2, 3]).not.toContain([...picks][0]);
+    // First draw below 0.1 (the explorer's trigger), second draw at the far end of its list.
+    const explores = () => {
+      let n = 0;
+      return () => (n++ % 2 === 0 ? 0.01 : 0.99);
+    };
+    const calm = peekNext(s, ctx({ random: () => 0.5 }))!;
+    expect([1, 2, 3]).not.toContain(calm.id);
+    expect(peekNext(s, ctx({ random: explores() }))!.id).toBe(calm.id);
+    // The same draws do explore elsewhere: the advance picks another track with them.
+    const explored = advance(s, ctx({ random: explores() }));
+    expect(explored.kind === 'go' && explored.playlist.at(-1)!.id).not.toBe(calm.id);
   });
 
   it('smart with the whole catalog in the list has nothing to pick', () => {
@@ -97,6 +104,15 @@ describe('advance', () => {
     const s = base({ index: 2, currentTrack: T(3), mode: 'smart' });
     const r = advance(s, ctx({ random: () => 0.01 }), T(10));
     expect(r.kind === 'go' && r.playlist.at(-1)!.id).toBe(10);
+    // A server pick that arrived during the fade does not replace what was faded in.
+    const late = advance({ ...s, serverPick: T(7) }, ctx(), T(10));
+    expect(late).toMatchObject({ kind: 'go', serverPick: null });
+    expect(late.kind === 'go' && late.playlist.at(-1)!.id).toBe(10);
+  });
+
+  it('a switch to shuffle during a fade keeps the track that was faded in', () => {
+    const r = advance(base({ mode: 'shuffle', index: 0 }), ctx({ random: () => 0.9 }), T(2));
+    expect(r).toMatchObject({ kind: 'go', index: 1 });
   });
 
   it('keeps the stored list bounded in an all-day smart run', () => {

@@ -116,6 +116,9 @@ export function advance<T extends SmartTrack>(
   fadedIn: T | null = null,
 ): AdvanceResult<T> {
   const random = ctx.random ?? Math.random;
+  // A track already faded in was peeked in order; a later switch to shuffle
+  // does not throw it away.
+  if (fadedIn && s.mode === 'shuffle') s = { ...s, mode: 'sequential' };
   const ok = allowed(ctx);
   const go = (playlist: T[], index: number, queue = s.queue, serverPick = s.serverPick): AdvanceResult<T> => {
     const capped = capPlaylist(playlist, index);
@@ -135,8 +138,10 @@ export function advance<T extends SmartTrack>(
   const next = nextAllowedIndex(s.playlist, s.index, ok);
   if (next >= 0) return go(s.playlist, next, queue);
   if (s.mode === 'smart') {
+    // What was faded in is what is heard: a server pick that came later waits.
+    if (fadedIn && ok(fadedIn)) return go([...s.playlist, fadedIn], s.playlist.length, queue, null);
     if (ok(s.serverPick)) return go([...s.playlist, s.serverPick], s.playlist.length, queue, null);
-    const pick = (ok(fadedIn) ? fadedIn : null) ?? clientPick(s, ctx, true);
+    const pick = clientPick(s, ctx, true);
     if (!pick) return { kind: 'stop' };
     return go([...s.playlist, pick], s.playlist.length, queue, null);
   }

@@ -118,13 +118,10 @@ describe('pickSmartNext', () => {
 
   it('takes the best-scored track without exploration, a random member of the list with it', () => {
     const best = pickSmartNext(byId(3), [], fixtureTracks, { enableExploration: false, now });
-    // From Bossa do Sol (8A, 110 BPM, 40) the best transition is Boutique Stroll (12B is not
-    // compatible, but tempo 105 and energy 55 are close) or another: check against the scores.
-    const scores = fixtureTracks
-      .filter((t) => t.id !== 3)
-      .map((t) => ({ id: t.id, s: transitionScore(byId(3), t) }))
-      .sort((a, b) => b.s - a.s);
-    expect(best!.id).toBe(scores[0].id);
+    // From Bossa do Sol (8A, 110 BPM, energy 40) the best transition is Dîner aux Chandelles
+    // (7A is a neighbouring key: 35; tempo too far: 0; energy 25: 12.5; history 15; context 2.5
+    // = 65), ahead of Zen Garden (8B: 35 + 7.5 + 17.5 = 60) and Power Pulse (53).
+    expect(best!.id).toBe(2);
     // A draw below 0.1 explores: the second draw then chooses the member.
     const explored = pickSmartNext(byId(3), [], fixtureTracks, { random: seq(0.05, 0.99), now });
     expect(explored!.id).not.toBe(best!.id);
@@ -146,10 +143,23 @@ describe('pickSmartNext', () => {
     expect(pickSmartNext(byId(6), h, [byId(11)], { enableExploration: false, now })!.id).toBe(11);
   });
 
-  it('narrows to the same genre only when five such candidates remain', () => {
-    const lounge = Array.from({ length: 5 }, (_, i) => ({ ...byId(2), id: 100 + i, subgenre: 'Other' }));
-    const pick = pickSmartNext(byId(7), [], [...fixtureTracks, ...lounge], { enableExploration: false, enableMMR: false, now });
-    expect(pick!.genre).toBe('lounge');
+  it.each([
+    [5, 'lounge'],
+    [4, 'chill'],
+  ])('with %i weaker candidates of the same genre, picks %s', (count, genre) => {
+    // A perfect transition of another genre against same-genre tracks that transition badly:
+    // only the narrowing (five or more of the genre) can make a lounge track win.
+    const perfect = { ...byId(7), id: 200, genre: 'chill', subgenre: 'Else' };
+    const weakLounge = Array.from({ length: count }, (_, i) => ({
+      ...byId(7),
+      id: 100 + i,
+      subgenre: 'Other',
+      bpm: 140,
+      energy: 90,
+      camelot: '1B',
+    }));
+    const pick = pickSmartNext(byId(7), [], [perfect, ...weakLounge], { enableExploration: false, enableMMR: false, now });
+    expect(pick!.genre).toBe(genre);
   });
 });
 

@@ -18,16 +18,24 @@ describe('player store at start', () => {
     [
       'index outside the list falls back to 0 and takes that entry',
       env({ playlist: [{ id: 3 }, { id: 4 }], currentTrackIndex: 9, currentTrack: { id: 4 } }),
-      { currentTrackIndex: 0 },
+      { currentTrackIndex: 0, currentTrack: expect.objectContaining({ id: 3 }) },
     ],
-    ['a fractional index falls back to 0', env({ playlist: [{ id: 3 }, { id: 4 }], currentTrackIndex: 1.5 }), { currentTrackIndex: 0 }],
+    [
+      'a fractional index falls back to 0',
+      env({ playlist: [{ id: 3 }, { id: 4 }], currentTrackIndex: 1.5, currentTrack: { id: 4 } }),
+      { currentTrackIndex: 0, currentTrack: expect.objectContaining({ id: 3 }) },
+    ],
     [
       'never playing at start; position and volume kept',
       env({ playlist: [{ id: 3 }, { id: 4 }], currentTrackIndex: 1, currentTime: 42.5, volume: 0.3, isPlaying: true }),
       { currentTrackIndex: 1, currentTime: 42.5, volume: 0.3, isPlaying: false },
     ],
     ['a volume out of range is clamped', env({ volume: 7 }), { volume: 1 }],
-    ['an empty list keeps a stored current track', env({ playlist: [], currentTrack: { id: 5 } }), { currentTrackIndex: 0 }],
+    [
+      'an empty list keeps a stored current track',
+      env({ playlist: [], currentTrack: { id: 5 } }),
+      { currentTrackIndex: 0, currentTrack: expect.objectContaining({ id: 5 }) },
+    ],
   ])('%s', async (_label, stored, expected) => {
     const s = await loadWith(stored);
     expect(s).toMatchObject(expected);

@@ -112,7 +112,11 @@ export class FakeAudioContext {
   resumeCalls = 0;
   resume() {
     this.resumeCalls++;
-    this.state = 'running';
+    if (this.state !== 'closed') this.state = 'running';
+    return Promise.resolve();
+  }
+  suspend() {
+    if (this.state !== 'closed') this.state = 'suspended';
     return Promise.resolve();
   }
   close() {
@@ -148,16 +152,28 @@ export class FakeAudio {
     this.currentTime = 0;
     this.duration = NaN;
     this.paused = true;
+    this.ended = false;
+    this.stalled = false;
   }
   getAttribute(name: string) {
     return this.attrs.get(name) ?? null;
   }
   removeAttribute(name: string) {
     this.attrs.delete(name);
+    if (name === 'src') {
+      this.duration = NaN;
+      this.currentTime = 0;
+    }
   }
   load() {}
+  /** Fault injection: the element claims to play but its clock stands still. */
+  stalled = false;
   play(): Promise<void> {
     this.playCalls++;
+    if (this.ended) {
+      this.ended = false;
+      this.currentTime = 0;
+    }
     const mode = this.nextPlay;
     this.nextPlay = 'ok';
     if (mode === 'ok') {
@@ -189,5 +205,28 @@ export class FakeAudio {
   }
   dispatch(type: string) {
     for (const cb of [...(this.listeners.get(type) ?? [])]) cb();
+  }
+}
+
+/** The master analyser: the sum of what the playing decks send through their gains. */
+export class FakeAnalyser {
+  fftSize = 256;
+  constructor(
+    private readonly ctx: FakeAudioContext,
+    private readonly decks: () => { el: FakeAudio; gain: FakeGain }[],
+    /** The programme's peak at full gain. */
+    private readonly peak = 0.5,
+  ) {}
+  level(): number {
+    if (this.ctx.state !== 'running') return 0;
+    let sum = 0;
+    for (const { el, gain } of this.decks()) {
+      if (!el.paused && !el.stalled && el.getAttribute('src')) sum += this.peak * gain.gain.valueAt(this.ctx.currentTime);
+    }
+    return sum;
+  }
+  getFloatTimeDomainData(out: Float32Array) {
+    out.fill(0);
+    out[0] = this.level();
   }
 }

@@ -22,6 +22,7 @@ import type { PlaylistPlayMode } from './playModes';
 import { SimilarPlaylists } from './SimilarPlaylists';
 import { similarCandidate } from './similarPlaylists';
 import { TrackTable } from './TrackTable';
+import { PlaylistTour } from '../tours/PlaylistTour';
 import { usePlaylistActions } from './usePlaylistActions';
 import '@/shared/ui/shared.css';
 import '../shared/dialogs.css';
@@ -173,6 +174,8 @@ function PlaylistScreen({
           onDelete={() => setDeleting(true)}
         />
       </div>
+
+      <PlaylistTour playlistId={playlist.id} isDefault={isDefault} />
 
       {creating && <InlineCreateForm onCreate={create} onCancel={() => setCreating(null)} />}
 

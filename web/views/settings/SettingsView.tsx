@@ -1,5 +1,7 @@
 import { useEffect, useRef } from 'react';
 import { ScreenPlaceholder } from '@/shared/ui/ScreenPlaceholder';
+import { CertificateSection } from '../compliance/CertificateSection';
+import { ComplianceSection } from '../compliance/ComplianceSection';
 
 export interface SettingsViewProps {
   /** Section to open and scroll to ("certificate" for /certificate). */
@@ -16,9 +18,11 @@ export default function SettingsView({ initialSection }: SettingsViewProps) {
   }, [initialSection]);
   return (
     <ScreenPlaceholder title="Paramètres" text="Réglez la lecture, l'apparence et les informations de votre établissement.">
-      <section id="certificate" ref={certificate} tabIndex={-1} className="screen-placeholder-section" aria-labelledby="certificate-title">
-        <h2 id="certificate-title">Certificat de diffusion</h2>
-        <p>Votre certificat de diffusion sans SACEM sera téléchargeable ici.</p>
+      <section id="certificate" ref={certificate} tabIndex={-1} className="screen-placeholder-section" aria-label="Mon Certificat de diffusion">
+        <CertificateSection />
+      </section>
+      <section id="compliance" className="screen-placeholder-section" aria-label="Conformité AI Act">
+        <ComplianceSection />
       </section>
     </ScreenPlaceholder>
   );

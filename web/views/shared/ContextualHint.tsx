@@ -1,5 +1,5 @@
-import { useState, type ReactElement } from 'react';
-import * as Popover from '@radix-ui/react-popover';
+import { useId, useState, type ReactElement } from 'react';
+import * as Tooltip from '@radix-ui/react-tooltip';
 import { X } from 'lucide-react';
 import { readString, writeString } from '@/shared/persistence';
 import { capture } from '@/telemetry/capture';
@@ -21,11 +21,14 @@ function dismissedBefore(key: string): boolean {
 /**
  * A one-time tip beside one element. Clicking the element or the close button
  * (or Escape) stores "true" under the key and closes it for good. The tip
- * follows its element and hides while the element is out of view.
+ * follows its element and hides while the element is out of view. (Radix's
+ * tooltip places it: a popover would add focus guards, an invisible first Tab
+ * stop before the skip link, for as long as the tip shows.)
  */
 export function ContextualHint({ storageKey, title, text, side = 'right', showOn = 'mount', children }: ContextualHintProps) {
   const [dismissed, setDismissed] = useState(() => showOn === 'never' || dismissedBefore(storageKey));
   const [open, setOpen] = useState(showOn === 'mount');
+  const titleId = useId();
 
   const dismiss = () => {
     if (dismissed) return;
@@ -38,39 +41,40 @@ export function ContextualHint({ storageKey, title, text, side = 'right', showOn
   return (
     // The same tree once dismissed, so the wrapped element is not remounted in the
     // middle of the click that dismissed the tip.
-    <Popover.Root open={open && !dismissed}>
-      <Popover.Anchor asChild>
-        <span
-          className="contextual-hint-anchor"
-          onClickCapture={dismissed ? undefined : dismiss}
-          onPointerEnter={showOn === 'hover' && !dismissed ? () => setOpen(true) : undefined}
-        >
-          {children}
-        </span>
-      </Popover.Anchor>
-      <Popover.Portal>
-        <Popover.Content
-          className="contextual-hint"
-          side={side}
-          sideOffset={8}
-          hideWhenDetached
-          aria-label={title}
-          // A tip never takes the focus, and stays until it is dismissed.
-          onOpenAutoFocus={(event) => event.preventDefault()}
-          onCloseAutoFocus={(event) => event.preventDefault()}
-          onInteractOutside={(event) => event.preventDefault()}
-          onEscapeKeyDown={dismiss}
-        >
-          <div className="contextual-hint-body">
-            <p className="contextual-hint-title">{title}</p>
-            <p className="contextual-hint-text">{text}</p>
-          </div>
-          <button type="button" className="contextual-hint-close" aria-label="Fermer l'astuce" onClick={dismiss}>
-            <X size={14} aria-hidden="true" />
-          </button>
-          <Popover.Arrow className="contextual-hint-arrow" width={12} height={6} />
-        </Popover.Content>
-      </Popover.Portal>
-    </Popover.Root>
+    <Tooltip.Provider delayDuration={0}>
+      <Tooltip.Root open={open && !dismissed} onOpenChange={(next) => next && showOn === 'hover' && setOpen(true)}>
+        <Tooltip.Trigger asChild>
+          <span className="contextual-hint-anchor" onClickCapture={dismiss}>
+            {children}
+          </span>
+        </Tooltip.Trigger>
+        <Tooltip.Portal>
+          <Tooltip.Content
+            className="contextual-hint"
+            role="dialog"
+            aria-labelledby={titleId}
+            // The element's description (otherwise a hidden copy of the whole tip, its button included).
+            aria-label={title}
+            side={side}
+            sideOffset={8}
+            hideWhenDetached
+            // The tip stays until it is dismissed.
+            onPointerDownOutside={(event) => event.preventDefault()}
+            onEscapeKeyDown={dismiss}
+          >
+            <div className="contextual-hint-body">
+              <p className="contextual-hint-title" id={titleId}>
+                {title}
+              </p>
+              <p className="contextual-hint-text">{text}</p>
+            </div>
+            <button type="button" className="contextual-hint-close" aria-label="Fermer l'astuce" onClick={dismiss}>
+              <X size={14} aria-hidden="true" />
+            </button>
+            <Tooltip.Arrow className="contextual-hint-arrow" width={12} height={6} />
+          </Tooltip.Content>
+        </Tooltip.Portal>
+      </Tooltip.Root>
+    </Tooltip.Provider>
   );
 }

@@ -76,6 +76,16 @@ fs::path LinuxPlatform::config_dir() {
 fs::path LinuxPlatform::log_dir() {
   return state_home() / identity::kIdentifier / "logs";
 }
+std::optional<fs::path> LinuxPlatform::user_files_dir() {
+  // XDG user folders (user-dirs.dirs); one equal to the home folder means "not set".
+  for (const auto which : {G_USER_DIRECTORY_DOWNLOAD, G_USER_DIRECTORY_DOCUMENTS}) {
+    const char* dir = g_get_user_special_dir(which);
+    if (dir && *dir && g_path_is_absolute(dir) && fs::path(dir) != fs::path(g_get_home_dir())) return fs::path(dir);
+  }
+  const char* home = g_get_home_dir();
+  if (home && *home) return fs::path(home);
+  return std::nullopt;
+}
 fs::path LinuxPlatform::cache_dir() {
   return fs::path(g_get_user_cache_dir()) / identity::kIdentifier;
 }

@@ -29,6 +29,7 @@ class LinuxPlatform : public Platform {
   std::filesystem::path log_dir() override;
   std::filesystem::path cache_dir();
   std::filesystem::path executable_path() override { return executable_; }
+  std::optional<std::filesystem::path> user_files_dir() override;
   bool self_update_allowed() override;
 
   std::chrono::system_clock::time_point now() override { return std::chrono::system_clock::now(); }

@@ -69,7 +69,8 @@ WebWindow::WebWindow(const AssetServer& assets, WebWindowOptions options, WebWin
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
   };
-  add_script(options_.os_script + "\n" + bridge_script::main_world(), nullptr);
+  // The facts script may end without a semicolon: a parenthesis on the next line would call it.
+  add_script(options_.os_script + ";\n" + bridge_script::main_world(), nullptr);
   add_script(bridge_script::relay(options_.allowed_origins), bridge_script::kWorld);
   webkit_user_content_manager_register_script_message_handler_with_reply(content, bridge_script::kHandler,
                                                                          bridge_script::kWorld);

@@ -217,4 +217,32 @@ describe('NativeAudioEngine', () => {
     expect(seeked).toHaveBeenCalled();
     expect(r.a.currentTime).toBeGreaterThanOrEqual(42);
   });
+
+  it('offers the silence watchdog the clock and its repairs, each reaching the host', async () => {
+    const r = rig();
+    await playingOnA(r);
+    r.send('audio:position', { deck: 0, gen: r.a.gen, position: 42, duration: 100, playing: true });
+    expect(r.engine.shouldBePlaying()).toBe(true);
+    expect(r.engine.position()).toBeCloseTo(42, 0);
+    // The watchdog reads the host's clock itself, not the deck's interpolation between reports.
+    vi.advanceTimersByTime(800);
+    expect(r.engine.position()).toBe(42);
+    expect(r.engine.outputLevel()).toBeNaN();
+    r.calls.length = 0;
+    await r.engine.resumeOutput();
+    expect(r.calls).toEqual([['play', 0]]);
+    r.calls.length = 0;
+    await expect(r.engine.restartActive()).resolves.toBe('started');
+    expect(r.calls[0]).toEqual(['seek', 0, expect.closeTo(42, 0)]);
+    expect(r.calls).toContainEqual(['play', 0]);
+    r.calls.length = 0;
+    const reloaded = r.engine.reloadActive();
+    await vi.runOnlyPendingTimersAsync();
+    r.send('audio:loaded', { deck: 0, gen: r.a.gen, duration: 100 });
+    await expect(reloaded).resolves.toBe('started');
+    expect(r.calls.map((c) => c[0])).toEqual(['load', 'seek', 'play']);
+    expect(r.calls[1]).toEqual(['seek', 0, expect.closeTo(42, 0)]);
+    r.engine.pause();
+    expect(r.engine.shouldBePlaying()).toBe(false);
+  });
 });

@@ -17,7 +17,7 @@ import {
   type NativeDeckIndex,
   type UnlistenFn,
 } from '@/desktop';
-import { DEFAULT_CROSSFADE_S, MIN_CROSSFADE_S, type DeckId, type EngineSnapshot } from '../AudioEngine';
+import { DEFAULT_CROSSFADE_S, MIN_CROSSFADE_S, type DeckId, type EngineSnapshot, type StartOutcome } from '../AudioEngine';
 import { NativeDeck, type NativeDeckDriver } from './NativeDeck';
 import { followNativeOutput } from './nativeOutput';
 
@@ -229,6 +229,54 @@ export class NativeAudioEngine implements NativeDeckDriver {
   }
 
   // -------------------------------------------------------------------------
+  // What the silence watchdog reads, and its repairs. The host's level meter is
+  // not relayed to the page, so here the watchdog follows the deck's clock,
+  // which stands still (after at most a second of interpolation) when the
+  // host's position reports stop moving.
+
+  shouldBePlaying(): boolean {
+    return this._isPlaying && !this._destroyed;
+  }
+
+  position(): number {
+    return this._active().reportedTime || 0;
+  }
+
+  outputLevel(): number {
+    return Number.NaN;
+  }
+
+  /** Asks the host to play the active deck again (a pipeline paused behind the player's back). */
+  async resumeOutput(): Promise<void> {
+    const deck = this._active();
+    if (deck.dataset.file) await this._commands.play(deck.index).catch(ignore);
+  }
+
+  async restartActive(): Promise<StartOutcome> {
+    const deck = this._active();
+    if (!deck.dataset.file) return 'failed';
+    await this._commands.seek(deck.index, deck.currentTime || 0).catch(ignore);
+    deck.paused = true; // so that playDeck tells the host again
+    return this.playDeck(deck).then(
+      () => 'started',
+      () => 'failed',
+    );
+  }
+
+  async reloadActive(): Promise<StartOutcome> {
+    const deck = this._active();
+    const url = deck.dataset.file;
+    if (!url) return 'failed';
+    const at = deck.currentTime || 0;
+    if (!(await this.assignSource(this._activeIdx, url))) return 'failed';
+    if (at > 0) await this._commands.seek(deck.index, at).catch(ignore);
+    return this.playDeck(deck).then(
+      () => 'started',
+      () => 'failed',
+    );
+  }
+
+  // -------------------------------------------------------------------------
   // What the decks ask for
 
   playDeck(deck: NativeDeck): Promise<void> {
@@ -434,6 +482,7 @@ export class NativeAudioEngine implements NativeDeckDriver {
     const deck = this._active();
     const d = deck.duration;
     return Object.freeze({
+      state: this._crossfading ? 'fading' : this._watching ? 'playing' : 'idle',
       activeIdx: this._activeIdx,
       activeIndex: indexOf(this._activeIdx),
       isPlaying: this._isPlaying,

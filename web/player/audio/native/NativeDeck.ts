@@ -47,6 +47,11 @@ export class NativeDeck extends EventTarget {
     return Number.isFinite(this._duration) ? Math.min(t, this._duration) : t;
   }
 
+  /** The position the host last reported (no interpolation: it stands still when the host's clock does). */
+  get reportedTime(): number {
+    return this._position;
+  }
+
   set currentTime(t: number) {
     if (!Number.isFinite(t)) return;
     this.report(Math.max(0, t));

@@ -1,0 +1,50 @@
+// Runs the silence watchdog over the player's transport for as long as the
+// player is mounted; incidents go to the capped local list and to analytics.
+import { useEffect } from 'react';
+import { capture } from '@/telemetry';
+import type { PlayerTransport } from '../controller/transport';
+import { usePlayerStore } from '../store/playerStore';
+import { recordSilenceIncident } from './incidents';
+import { SilenceWatchdog, type WatchedEngine } from './silenceWatchdog';
+
+/** Below this volume the level cannot tell music from silence; only the clock is watched. */
+const MIN_WATCHED_VOLUME = 0.02;
+
+/** The engine when its backend offers what the watchdog reads and repairs with. */
+function watchable(engine: PlayerTransport['engine']): WatchedEngine | null {
+  if (!engine) return null;
+  const { shouldBePlaying, position, outputLevel, resumeOutput, restartActive, reloadActive } = engine;
+  if (!shouldBePlaying || !position || !outputLevel || !resumeOutput || !restartActive || !reloadActive) return null;
+  return engine as WatchedEngine;
+}
+
+export function watchTransport(transport: PlayerTransport, thresholdMs?: number): SilenceWatchdog {
+  return new SilenceWatchdog(
+    {
+      engine: () => watchable(transport.engine),
+      wantsSound: () => {
+        const s = usePlayerStore.getState();
+        return s.isPlaying && !!s.currentTrack && transport.gateOpen;
+      },
+      levelMeaningful: () => usePlayerStore.getState().volume >= MIN_WATCHED_VOLUME,
+      currentTrack: () => usePlayerStore.getState().currentTrack,
+      skip: () => transport.playNext('repair'),
+    },
+    {
+      thresholdMs,
+      onIncident: (incident) => {
+        recordSilenceIncident(incident);
+        capture('playback_silence_repaired', {
+          track_id: incident.trackId,
+          cause: incident.cause,
+          repair: incident.repair,
+          silence_sec: incident.silenceSec,
+        });
+      },
+    },
+  );
+}
+
+export function useSilenceWatchdog(transport: PlayerTransport): void {
+  useEffect(() => watchTransport(transport).start(), [transport]);
+}
