@@ -56,7 +56,7 @@ test('the guard sends a visitor to the sign-in screen; a password sign-in opens 
   const procedures = (await devservice.requests()).filter((r) => r.path.startsWith('/api/trpc/'));
   expect(procedures.every((r) => r.auth === 'user')).toBe(true);
 
-  // Sign out: the player and interface keys go, every other key stays.
+  // Sign out: the player's keys (its state and its modes) and the interface's go, every other key stays.
   await page.evaluate(() => {
     localStorage.setItem('tunevara:player', JSON.stringify({ state: { volume: 0.3 }, version: 0 }));
     localStorage.setItem('tunevara:ui', JSON.stringify({ state: { currentPlaylist: null }, version: 0 }));
@@ -66,7 +66,8 @@ test('the guard sends a visitor to the sign-in screen; a password sign-in opens 
   await page.getByRole('button', { name: 'Se déconnecter de votre compte' }).click();
   await expect(page).toHaveURL(/\/login$/);
   const after = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith('tunevara')));
-  expect(after.sort()).toEqual(before.filter((k) => k !== 'tunevara:player' && k !== 'tunevara:ui').sort());
+  const cleared = ['tunevara:player', 'tunevara:player-modes', 'tunevara:ui'];
+  expect(after.sort()).toEqual(before.filter((k) => !cleared.includes(k)).sort());
   expect(await page.evaluate(() => localStorage.getItem('tunevara:device-seed-v1'))).toBe(seed);
   expect(await page.evaluate(() => localStorage.getItem('tunevara:device-fingerprint'))).toBe(fingerprint);
 

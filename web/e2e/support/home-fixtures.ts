@@ -9,6 +9,8 @@ export async function seedReturningShop(page: Page, extra: Record<string, string
     'tunevara:onboarded': JSON.stringify({ businessType: 'restaurant', moods: ['chill'], completedAt: 1 }),
     'tunevara:player-tour-completed-v1': '1',
     'tunevara:playlist-tour-completed-v1': '1',
+    // Its local data was migrated long ago: no seeded favourites, no banner.
+    'tunevara:migration-version': '2',
     ...extra,
   };
   const flag = `__seeded-${Math.random().toString(36).slice(2)}`;
