@@ -2,6 +2,7 @@
 // follow the grid at the full hour while another screen is shown (page clock driven).
 import { expect, test, type Page } from '@playwright/test';
 import { seedReturningShop } from './support/home-fixtures';
+import { storedPlayerState } from './support/player-audio';
 import { quietService } from './shell-support';
 
 const playing = (page: Page, title: string) => page.getByRole('button', { name: `Mettre en pause : ${title}` });
@@ -47,7 +48,10 @@ test('a painted week plays its slots at the hour, whatever screen is shown', asy
   await expect(playing(page, 'Zen Garden')).toHaveCount(0);
   await page.getByRole('link', { name: 'Programmation' }).first().click();
   await expect(cell(page, 'Lun', '10:00')).toHaveAttribute('aria-current', 'time');
-  await page.clock.runFor(60_000); // a few re-checks later: still the track the user chose
+  // A few re-checks later the slot's playlist is not started again. (The page's
+  // clock runs a minute in a blink while the audio clock does not, so the player's
+  // own silence repairs may move on meanwhile: only the schedule is checked here.)
+  await page.clock.runFor(60_000);
   await expect(playing(page, 'Zen Garden')).toHaveCount(0);
-  await expect(page.getByRole('button', { name: /^Mettre en pause : / })).toBeVisible();
+  expect((await storedPlayerState(page))?.playlist.map((t) => t.id)).toEqual([4, 5, 11]);
 });
