@@ -19,6 +19,7 @@ export {
   clearBootCrashes,
   isSafeMode,
   quitApp,
+  keepScreenAwake,
   autostart,
   loadStore,
   HostStore,

@@ -43,6 +43,8 @@ export const KEY_DEVICE_FINGERPRINT = 'tunevara:device-fingerprint';
 export const KEY_EMPLOYEE_PIN_HASH = 'tunevara:employee-pin-hash';
 export const KEY_EMPLOYEE_ATTEMPTS = 'tunevara:employee-attempts';
 export const KEY_EMPLOYEE_COOLDOWN_UNTIL = 'tunevara:employee-cooldown-until';
+/** Lock-outs since the last right PIN, decimal text: each one lasts longer. */
+export const KEY_EMPLOYEE_LOCKOUTS = 'tunevara:employee-lockouts';
 
 // Equaliser
 export const KEY_EQ_PRESET = 'tunevara:eq-preset';

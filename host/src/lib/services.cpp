@@ -291,6 +291,12 @@ void Host::register_service_commands() {
     return json();
   });
 
+  // Screen saver: held while a screen that must stay visible (employee mode, kiosk) is shown.
+  bridge_.add("keep_screen_awake", [this](const json& args) {
+    if (!args.contains("on") || !args["on"].is_boolean()) throw CommandError("Argument « on » : booléen attendu");
+    return json(platform_.keep_screen_awake(args["on"].get<bool>()));
+  });
+
   // Operating-system facts.
   bridge_.add("plugin:os|platform", [this](const json&) { return json(platform_.os_facts().platform); });
   bridge_.add("plugin:os|version", [this](const json&) { return json(platform_.os_facts().version); });

@@ -180,6 +180,13 @@ class Platform {
   virtual bool request_exit(int code) = 0;
   virtual bool restart() = 0;
 
+  // Keeps the screen from blanking or locking while `on`, where the desktop offers a
+  // way; false when it offers none. Asking twice for the same state changes nothing.
+  virtual bool keep_screen_awake(bool on) {
+    (void)on;
+    return false;
+  }
+
   // Native audio, where the platform offers it (nullptr: the page plays it).
   virtual AudioOutput* audio_output() { return nullptr; }
 };

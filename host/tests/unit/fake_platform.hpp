@@ -176,6 +176,10 @@ class FakePlatform : public Platform {
     return true;
   }
   AudioOutput* audio_output() override { return audio; }
+  bool keep_screen_awake(bool on) override {
+    screen_awake_calls.push_back(on);
+    return screen_awake_available;
+  }
 
   std::chrono::system_clock::time_point clock =
       std::chrono::system_clock::time_point(std::chrono::seconds(1'800'000'000));
@@ -194,6 +198,8 @@ class FakePlatform : public Platform {
   std::optional<int> exit_code;
   bool restarted = false;
   AudioOutput* audio = nullptr;
+  bool screen_awake_available = true;
+  std::vector<bool> screen_awake_calls;
 
  private:
   std::filesystem::path root_;

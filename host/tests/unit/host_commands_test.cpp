@@ -123,6 +123,17 @@ TEST_F(HostTest, ServicesAnswer) {
   EXPECT_TRUE(platform.restarted);
 }
 
+TEST_F(HostTest, KeepScreenAwakeReachesThePlatform) {
+  EXPECT_EQ(call("keep_screen_awake", {{"on", true}}), (json{{"ok", true}}));
+  EXPECT_EQ(call("keep_screen_awake", {{"on", false}}), (json{{"ok", true}}));
+  for (const json& bad : {json::object(), json{{"on", "yes"}}, json{{"on", 1}}}) {
+    EXPECT_TRUE(call("keep_screen_awake", bad).contains("error")) << bad.dump();
+  }
+  EXPECT_EQ(platform.screen_awake_calls, (std::vector<bool>{true, false}));
+  platform.screen_awake_available = false;
+  EXPECT_EQ(call("keep_screen_awake", {{"on", true}}), (json{{"ok", false}}));
+}
+
 TEST_F(HostTest, EventsOverTheBridge) {
   const auto id =
       call("plugin:event|listen", {{"event", "tray-play-pause"}, {"target", {{"kind", "Any"}}}, {"handler", 42}})["ok"];

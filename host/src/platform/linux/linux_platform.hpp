@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/screen_inhibitor.hpp"
 #include "platform/linux/xdg_autostart.hpp"
 #include "platform/platform.hpp"
 
@@ -46,6 +47,7 @@ class LinuxPlatform : public Platform {
   bool request_exit(int code) override;
   bool restart() override;
   AudioOutput* audio_output() override;
+  bool keep_screen_awake(bool on) override { return screen_inhibitor_.set(on); }
 
   void set_window(WebWindow* window) { window_ = window; }
   // GTK is up: tray and notifications may be used.
@@ -60,6 +62,7 @@ class LinuxPlatform : public Platform {
   WebWindow* window_ = nullptr;
   std::unique_ptr<Tray> tray_;
   std::unique_ptr<GstAudioOutput> audio_;
+  ScreenInhibitor screen_inhibitor_;
   int exit_code_ = 0;
   bool restart_ = false;
   bool gtk_ready_ = false;
