@@ -47,6 +47,9 @@ test('a playlist of the shop: create, fill, reorder, play, edit with a cover, de
   await page.keyboard.press('Space');
   await expect(handle).toHaveAttribute('aria-pressed', 'true'); // picked up
   await page.keyboard.press('ArrowDown');
+  // Dropped only once the row has moved over the next one and the sorter has seen it there.
+  await expect(page.getByRole('row', { name: /Lire Café du Matin/ })).toHaveAttribute('style', /translate3d\(0px, [1-9]/);
+  await page.waitForTimeout(250);
   await page.keyboard.press('Space');
   await expect.poll(async () => (await stored<{ trackIds: number[] }[]>(page, 'tunevara:user-playlists'))[0].trackIds).toEqual([3, 1, 5]);
 
