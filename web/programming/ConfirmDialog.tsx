@@ -1,4 +1,4 @@
-// An in-page confirmation (a native confirm() would freeze the page's script thread:
+// An in-page confirmation (the browser's own confirmation box would freeze the page's script thread:
 // the player's timers, the schedule and the zone heartbeats with it).
 import * as Dialog from '@radix-ui/react-dialog';
 import './ConfirmDialog.css';

@@ -39,7 +39,7 @@ export function FollowDialog({ playlist, onClose, mode, onModeChange }: FollowDi
   const [busy, setBusy] = useState(false);
   const choice = CHOICES.find((c) => c.mode === mode)!;
 
-  const confirm = async () => {
+  const confirmChoice = async () => {
     if (!playlist || busy) return;
     capture('follow_duplicate_modal_confirmed', { playlistId: playlist.id, mode });
     setBusy(true);
@@ -88,7 +88,7 @@ export function FollowDialog({ playlist, onClose, mode, onModeChange }: FollowDi
             <button type="button" className="btn btn-ghost" disabled={busy} onClick={onClose}>
               Annuler
             </button>
-            <button type="button" className="btn btn-primary" disabled={busy} onClick={() => void confirm()}>
+            <button type="button" className="btn btn-primary" disabled={busy} onClick={() => void confirmChoice()}>
               {busy ? '…' : choice.label}
             </button>
           </div>
