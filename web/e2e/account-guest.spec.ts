@@ -70,6 +70,8 @@ test('a zone created through the service opens a live socket that sends its stat
       };
       ws.onerror = () => reject(new Error('socket failed'));
     });
+    // The stand-in is shared by the whole run: leave it without this zone.
+    await post('zones.delete', { id });
     return { id, first };
   }, devservice.url);
   expect(result.first).toMatchObject({ type: 'state', state: { zoneId: result.id, name: 'Terrasse', volume: 0.7, isPlaying: false } });
