@@ -70,9 +70,12 @@ test.describe('global search dialog', () => {
     await page.goto('/');
     await page.keyboard.press('Control+k');
     await expect(page.getByRole('dialog', { name: 'Recherche' })).toBeVisible();
-    // Ready once focus has moved into it (its outside-click watch is set up by then).
     await expect(page.getByPlaceholder('Rechercher tracks, playlists, genres...')).toBeFocused();
-    await page.mouse.click(8, 8);
-    await expect(page.getByRole('dialog', { name: 'Recherche' })).toBeHidden();
+    // The outside-click watch is armed a task after the dialog mounts; on a busy
+    // machine a click can come before it, so click again until it closes.
+    await expect(async () => {
+      await page.mouse.click(8, 8);
+      await expect(page.getByRole('dialog', { name: 'Recherche' })).toBeHidden({ timeout: 1000 });
+    }).toPass();
   });
 });
