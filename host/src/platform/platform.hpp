@@ -136,6 +136,11 @@ class AudioOutput {
   // Starts the prepared deck `deck` when `leader` is heard at `position`.
   virtual void start_with(int deck, int leader, double position) = 0;
   virtual void cancel_start(int deck) = 0;
+  // The player's pause: the whole output dips to silence on the audio clock, then
+  // stops with every deck where it stands (a running crossfade included, its
+  // curves on hold); release() starts it again with a rise from silence.
+  virtual void hold(double ramp_seconds) = 0;
+  virtual void release(double ramp_seconds) = 0;
   virtual void set_volume(double volume) = 0;  // 0..1
   virtual void set_equalizer(const std::vector<double>& gains_db) = 0;
   virtual double level_db() = 0;  // loudest channel's RMS of the last interval

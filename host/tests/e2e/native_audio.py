@@ -151,6 +151,49 @@ def test_pause_resume_seek_skip(env):
     # Clicks at seeks and skips are counted by bench/audio-quality (30 of each), not asserted here.
 
 
+LISTEN_ERRORS = """
+const done = arguments[0];
+const api = window.__TUNEVARA_INTERNALS__;
+window.__audioErrors = [];
+const handler = api.transformCallback((m) => window.__audioErrors.push(m.payload));
+api.invoke('plugin:event|listen', {event: 'audio:error', target: {kind: 'Any'}, handler}).then(() => done(true), (e) => done(String(e)));
+"""
+
+MISSING = {"id": 99, "title": "Morceau disparu", "artist": "Personne", "genre": "lounge", "duration": 12,
+           "file": "/audio/disparu.mp3", "cover": "/covers/1.jpg"}
+CORRUPT_ID = 11  # the tone build leaves the_trip.mp3 corrupt
+
+
+def test_missing_and_corrupt_files(env):
+    """A missing file, then a corrupt one: each gives the host's French error event and a notice, and the
+    player moves on to the next track, which plays."""
+    wd = start(env, [MISSING["id"], CORRUPT_ID, 2], extra=MISSING)
+    rec = Recorder(env, env.root / "errors.raw")
+    try:
+        check(wd.execute_async(LISTEN_ERRORS) is True, "listening to the host's audio errors")
+        t_play = rec.at()
+        click_play(wd)
+        wait_for(lambda: wd.execute(PLAYER)["label"] == f"Mettre en pause : {TITLES[2]}", 20, "track 2 after both errors")
+        wait_for(lambda: state(wd)["decks"][state(wd)["active"]]["state"] == "playing", 10, "track 2 on the host")
+        time.sleep(1.5)
+        t_end = rec.at()
+        errors = wd.execute("return window.__audioErrors")
+        toasts = wd.execute(PLAYER)["toasts"]
+    finally:
+        samples = rec.stop()
+        wd.quit()
+    messages = [e.get("message", "") for e in errors]
+    check(any(m.startswith("Fichier audio introuvable : /audio/disparu.mp3") for m in messages),
+          f"the missing file's French error: {messages}")
+    check(any(m.startswith("Lecture impossible de /audio/the_trip.mp3 : fichier audio illisible") for m in messages),
+          f"the corrupt file's French error: {messages}")
+    check(all(isinstance(e.get("deck"), int) and isinstance(e.get("gen"), int) for e in errors), f"tags: {errors}")
+    check(any("Erreur audio" in t for t in toasts), f"the player's notice: {toasts}")
+    tail = tones(samples, t_end - 1.0, t_end)
+    check(tail and all(present(b[1]) and absent(b[2]) for b in tail), f"track 2 sounds: {tail[:3]}")
+    check(t_end - t_play < 25, "the player moved on at once")
+
+
 def test_watchdog_resumes_a_paused_pipeline(env):
     """The host's deck paused behind the player's back: the silence watchdog brings the music back
     within its threshold (3 s) plus 2 s, and records the incident."""
@@ -183,6 +226,7 @@ CASES = {
     "watchdog": test_watchdog_resumes_a_paused_pipeline,
     "crossfade": test_crossfade,
     "controls": test_pause_resume_seek_skip,
+    "errors": test_missing_and_corrupt_files,
 }
 
 

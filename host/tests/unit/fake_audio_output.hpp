@@ -65,6 +65,12 @@ class FakeAudioOutput : public AudioOutput {
   void cancel_start(int d) override {
     std::erase_if(starts, [d](const Start& s) { return s.deck == d; });
   }
+  // The held output stops at once here (the real one first renders the dip).
+  void hold(double ramp) override {
+    held = true;
+    hold_ramps.push_back(ramp);
+  }
+  void release(double) override { held = false; }
   void set_volume(double v) override { volume = v; }
   void set_equalizer(const std::vector<double>& g) override { equalizer = g; }
   double level_db() override { return -18.0; }
@@ -79,8 +85,9 @@ class FakeAudioOutput : public AudioOutput {
     return false;
   }
 
-  // Moves the clock on by `seconds`, in small steps, firing what falls due.
+  // Moves the clock on by `seconds`, in small steps, firing what falls due (a held output stands still).
   void advance(double seconds, double step = 0.005) {
+    if (held) return;
     for (double t = 0; t < seconds - 1e-9; t += step) {
       for (int d = 0; d < 2; ++d) {
         auto& k = decks[d];
@@ -115,6 +122,8 @@ class FakeAudioOutput : public AudioOutput {
   std::string device;
   std::vector<double> equalizer;
   double volume = 1;
+  bool held = false;
+  std::vector<double> hold_ramps;
   double lead = 0.05;
   bool auto_ready = true;
 

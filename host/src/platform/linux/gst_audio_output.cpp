@@ -195,6 +195,7 @@ bool GstAudioOutput::ensure_output() {
   if (pipeline_) return true;
   pipeline_ = gst_pipeline_new("tunevara-audio");
   mixer_ = make("audiomixer");
+  transport_ = make("volume");
   GstElement* convert = make("audioconvert");
   eq_ = make("equalizer-10bands");
   master_ = make("volume");
@@ -209,10 +210,19 @@ bool GstAudioOutput::ensure_output() {
   GstCaps* caps = gst_caps_from_string(kDeckCaps);
   g_object_set(silence_caps, "caps", caps, nullptr);
   gst_caps_unref(caps);
-  gst_bin_add_many(GST_BIN(pipeline_), silence, silence_caps, mixer_, convert, eq_, master_, level, sink_, nullptr);
-  if (!gst_element_link_many(silence, silence_caps, mixer_, convert, eq_, master_, level, sink_, nullptr)) {
+  gst_bin_add_many(GST_BIN(pipeline_), silence, silence_caps, mixer_, transport_, convert, eq_, master_, level, sink_,
+                   nullptr);
+  if (!gst_element_link_many(silence, silence_caps, mixer_, transport_, convert, eq_, master_, level, sink_, nullptr)) {
     logging::warn("Native audio: the output chain does not link");
   }
+  // The transport gain follows its curve on the mixer's running time (pause and resume ramps).
+  transport_curve_ = gst_interpolation_control_source_new();
+  g_object_set(transport_curve_, "mode", GST_INTERPOLATION_MODE_LINEAR, nullptr);
+  gst_object_add_control_binding(
+      GST_OBJECT(transport_), gst_direct_control_binding_new_absolute(GST_OBJECT(transport_), "volume", transport_curve_));
+  ramp_start_ = ramp_end_ = 0;
+  ramp_from_ = ramp_to_ = hold_ == Hold::None ? 1.0 : 0.0;
+  set_transport_ramp(ramp_to_, 0);
   g_object_set(level, "post-messages", TRUE, "interval", static_cast<guint64>(kLevelIntervalMs) * GST_MSECOND,
                nullptr);
   g_object_set(master_, "volume", volume_, nullptr);
@@ -256,7 +266,10 @@ void GstAudioOutput::teardown_output() {
   bus_watch_ = 0;
   gst_element_set_state(pipeline_, GST_STATE_NULL);
   gst_object_unref(pipeline_);
-  pipeline_ = mixer_ = eq_ = master_ = sink_ = nullptr;
+  if (transport_curve_) gst_object_unref(transport_curve_);
+  transport_curve_ = nullptr;
+  pipeline_ = mixer_ = transport_ = eq_ = master_ = sink_ = nullptr;
+  if (hold_ == Hold::Dipping) hold_ = Hold::Held;
   mixed_until_.store(0);
 }
 
@@ -378,11 +391,60 @@ GstClockTimeDiff GstAudioOutput::sink_running_time() {
   return 0;
 }
 
+// The output runs while a deck is wanted (also while it still prepares: the
+// silent source keeps the mixer going, so nothing is cut meanwhile) or a tail is
+// heard out, unless the player holds it.
 void GstAudioOutput::update_pipeline_state() {
   if (!pipeline_) return;
   bool sounding = false;
-  for (auto& k : decks_) sounding = sounding || (k->started && (k->wanted || k->ending));
-  gst_element_set_state(pipeline_, sounding ? GST_STATE_PLAYING : GST_STATE_PAUSED);
+  for (auto& k : decks_) sounding = sounding || (k->loaded && k->wanted) || k->ending;
+  const bool run = sounding && hold_ != Hold::Held;
+  gst_element_set_state(pipeline_, run ? GST_STATE_PLAYING : GST_STATE_PAUSED);
+}
+
+// A ramp of the transport gain from its value now to `to`, starting with the next
+// buffer the mixer produces.
+void GstAudioOutput::set_transport_ramp(double to, double seconds) {
+  const GstClockTimeDiff m = mixed_until();
+  double from = ramp_to_;
+  if (m < ramp_end_) {
+    const double span = static_cast<double>(ramp_end_ - ramp_start_);
+    const double x = span > 0 ? static_cast<double>(std::max<GstClockTimeDiff>(0, m - ramp_start_)) / span : 1.0;
+    from = ramp_from_ + (ramp_to_ - ramp_from_) * x;
+  }
+  ramp_start_ = m;
+  ramp_end_ = m + static_cast<GstClockTimeDiff>(to_clock(seconds));
+  ramp_from_ = from;
+  ramp_to_ = to;
+  if (!transport_curve_) return;
+  auto* cs = GST_TIMED_VALUE_CONTROL_SOURCE(transport_curve_);
+  gst_timed_value_control_source_unset_all(cs);
+  gst_timed_value_control_source_set(cs, 0, from);
+  gst_timed_value_control_source_set(cs, static_cast<GstClockTime>(ramp_start_), from);
+  gst_timed_value_control_source_set(cs, static_cast<GstClockTime>(ramp_end_), to);
+}
+
+void GstAudioOutput::hold(double ramp) {
+  if (hold_ != Hold::None) return;
+  const bool running = pipeline_ && GST_STATE_TARGET(pipeline_) == GST_STATE_PLAYING;
+  set_transport_ramp(0.0, running ? ramp : 0.0);
+  if (!running) {
+    hold_ = Hold::Held;
+    update_pipeline_state();
+    return;
+  }
+  // The output stops once the dip is heard (a cut mid-wave clicks).
+  hold_ = Hold::Dipping;
+  hold_heard_at_ = ramp_end_;
+  hold_deadline_ = now_s() + kHeardWaitLimit;
+  watch();
+}
+
+void GstAudioOutput::release(double ramp) {
+  if (hold_ == Hold::None) return;
+  hold_ = Hold::None;
+  set_transport_ramp(1.0, ramp);
+  update_pipeline_state();
 }
 
 void GstAudioOutput::load(int d, const AudioSource& source, double position) {
@@ -467,18 +529,16 @@ void GstAudioOutput::play(int d) {
   update_pipeline_state();
 }
 
+// One deck stops while the output goes on (the player's own pause is hold()): it
+// leaves the mixer and is prepared again where it stopped when it plays.
 void GstAudioOutput::pause(int d) {
   Deck& k = *decks_[d];
   k.wanted = false;
-  Deck& o = *decks_[d == 0 ? 1 : 0];
-  if (k.started && o.started && (o.wanted || o.ending)) {
-    // The other deck goes on: this one leaves the mixer and comes back where it stopped.
-    k.start_position = heard_position(d);
-    k.last_heard = k.start_position;
-    drop_deck(k);
-    return;
-  }
   k.last_heard = heard_position(d);
+  if (k.started) {
+    k.start_position = k.last_heard;
+    drop_deck(k);
+  }
   update_pipeline_state();
 }
 
@@ -603,10 +663,19 @@ bool GstAudioOutput::check_waits() {
       }
     }
   }
+  if (hold_ == Hold::Dipping) {
+    if (!pipeline_ || now >= hold_deadline_ ||
+        sink_running_time() >= hold_heard_at_ + static_cast<GstClockTimeDiff>(to_clock(kHeardSafety))) {
+      hold_ = Hold::Held;
+      update_pipeline_state();
+    } else {
+      pending = true;
+    }
+  }
   for (auto& fn : due) {
     if (fn) fn();
   }
-  return pending || !decks_[0]->waits.empty() || !decks_[1]->waits.empty() || decks_[0]->planned ||
+  return pending || hold_ == Hold::Dipping || !decks_[0]->waits.empty() || !decks_[1]->waits.empty() || decks_[0]->planned ||
          decks_[1]->planned || decks_[0]->ending || decks_[1]->ending;
 }
 

@@ -245,4 +245,24 @@ describe('NativeAudioEngine', () => {
     r.engine.pause();
     expect(r.engine.shouldBePlaying()).toBe(false);
   });
+
+  it('follows the host when its deck was paused behind the player and played again, so the next track is armed', async () => {
+    const r = rig();
+    await playingOnA(r);
+    r.engine.scheduleCrossfadeToCb(() => '/audio/two.mp3');
+    r.engine.startScheduler();
+    const at = (position: number, playing: boolean) =>
+      r.send('audio:position', { deck: 0, gen: r.a.gen, position, duration: 100, playing });
+    at(40, false); // paused on the host without the page asking
+    expect(r.a.paused).toBe(true);
+    expect(r.engine.shouldBePlaying()).toBe(true);
+    await r.engine.resumeOutput();
+    at(90, true);
+    expect(r.a.paused).toBe(false);
+    expect(r.calls).toContainEqual(['arm', '/audio/two.mp3']);
+    // A report from before a pause the page asked for does not undo it.
+    r.engine.pause();
+    at(91, true);
+    expect(r.a.paused).toBe(true);
+  });
 });

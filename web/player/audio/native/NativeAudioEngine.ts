@@ -378,6 +378,9 @@ export class NativeAudioEngine implements NativeDeckDriver {
     if (!Number.isFinite(position)) return;
     deck.report(position, Number(p.duration) || undefined);
     if (p.playing === false && !deck.paused) deck.paused = true;
+    // Playing again after a pause the page did not ask for (the watchdog's repair):
+    // the deck follows, so the next track is handed over again.
+    if (p.playing === true && deck.paused && deck === this._active() && this._isPlaying) deck.paused = false;
     this._armNext();
     // A hidden window draws nothing: the player hears of the position rarely.
     if (this._isHidden()) {
