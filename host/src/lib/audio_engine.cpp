@@ -192,14 +192,14 @@ json AudioEngine::load(int d, const std::string& address, double position, bool 
   if (!audible) {
     start_load(d, *resolved.source, position);
   } else {
-    // The old track dips to silence first; the new one starts once the dip is heard.
+    // The old track dips to silence first; the new one starts once the dip is mixed.
     double until = dip_end.value_or(0);
     if (!dip_end) {
       ramp_now(d, 1.0, audio::kSilence, audio::kSkipRamp);
       until = k.ramp.back().position;
     }
     std::weak_ptr<bool> alive = alive_;
-    output_.when_heard(d, until, [this, alive, d, gen, source = *resolved.source, position] {
+    output_.when_mixed(d, until, [this, alive, d, gen, source = *resolved.source, position] {
       if (alive.expired() || decks_[d].gen != gen) return;
       start_load(d, source, position);
       // The new track comes up from the dip's silence instead of starting mid-wave.
@@ -282,7 +282,7 @@ void AudioEngine::release_hold() {
 }
 
 // A deck that stops while the output goes on: its level dips first, and it
-// leaves the output once the dip is heard (a cut mid-wave clicks). A skip's
+// leaves the output once the dip is mixed (a cut mid-wave clicks). A skip's
 // dip already under way is the one waited for.
 void AudioEngine::stop_once_dipped(int d) {
   auto& k = decks_[d];
@@ -294,7 +294,7 @@ void AudioEngine::stop_once_dipped(int d) {
   }
   const std::uint64_t gen = k.gen;
   std::weak_ptr<bool> alive = alive_;
-  output_.when_heard(d, until, [this, alive, d, gen] {
+  output_.when_mixed(d, until, [this, alive, d, gen] {
     if (alive.expired() || decks_[d].gen != gen || decks_[d].state != DeckState::Paused) return;
     output_.pause(d);
   });
@@ -318,7 +318,7 @@ void AudioEngine::seek(int d, double position) {
   ramp_now(d, 1.0, audio::kSilence, audio::kSeekRamp);
   const std::uint64_t gen = k.gen;
   std::weak_ptr<bool> alive = alive_;
-  output_.when_heard(d, k.ramp.back().position, [this, alive, d, gen, position] {
+  output_.when_mixed(d, k.ramp.back().position, [this, alive, d, gen, position] {
     if (alive.expired() || decks_[d].gen != gen) return;
     auto& deck_now = decks_[d];
     output_.seek(d, position);

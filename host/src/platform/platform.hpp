@@ -131,8 +131,10 @@ class AudioOutput {
   // Replaces every scheduled point of the deck's gain; outside the points the gain
   // holds the nearest point's value.
   virtual void set_gain_points(int deck, std::vector<GainPoint> points) = 0;
-  // Calls fn once the deck's heard position reaches `position` (or the deck stops).
-  virtual void when_heard(int deck, double position, std::function<void()> fn) = 0;
+  // Calls fn once the deck's output up to `position` is mixed into the output
+  // stream (or the deck stops): from then on what follows can be replaced or
+  // dropped without cutting anything the listener is going to hear.
+  virtual void when_mixed(int deck, double position, std::function<void()> fn) = 0;
   // Starts the prepared deck `deck` when `leader` is heard at `position`.
   virtual void start_with(int deck, int leader, double position) = 0;
   virtual void cancel_start(int deck) = 0;

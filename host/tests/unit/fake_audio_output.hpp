@@ -21,7 +21,7 @@ class FakeAudioOutput : public AudioOutput {
     double position = 0;  // heard
     double duration = 0;
     std::vector<GainPoint> gain;
-    std::vector<std::pair<double, std::function<void()>>> heard_waits;
+    std::vector<std::pair<double, std::function<void()>>> mixed_waits;
   };
   struct Start {
     int deck;
@@ -58,8 +58,8 @@ class FakeAudioOutput : public AudioOutput {
   // What is processed runs ahead of what is heard by the sink's buffer.
   double processed_position(int d) override { return decks[d].position + lead; }
   void set_gain_points(int d, std::vector<GainPoint> points) override { decks[d].gain = std::move(points); }
-  void when_heard(int d, double position, std::function<void()> fn) override {
-    decks[d].heard_waits.emplace_back(position, std::move(fn));
+  void when_mixed(int d, double position, std::function<void()> fn) override {
+    decks[d].mixed_waits.emplace_back(position, std::move(fn));
   }
   void start_with(int d, int leader, double position) override { starts.push_back({d, leader, position}); }
   void cancel_start(int d) override {
@@ -130,10 +130,10 @@ class FakeAudioOutput : public AudioOutput {
  private:
   void fire_due(int d) {
     auto& k = decks[d];
-    for (std::size_t i = 0; i < k.heard_waits.size();) {
-      if (k.position >= k.heard_waits[i].first - 1e-9) {
-        auto fn = std::move(k.heard_waits[i].second);
-        k.heard_waits.erase(k.heard_waits.begin() + static_cast<long>(i));
+    for (std::size_t i = 0; i < k.mixed_waits.size();) {
+      if (k.position >= k.mixed_waits[i].first - 1e-9) {
+        auto fn = std::move(k.mixed_waits[i].second);
+        k.mixed_waits.erase(k.mixed_waits.begin() + static_cast<long>(i));
         fn();
       } else {
         ++i;

@@ -14,7 +14,8 @@ namespace tv::linux_desktop {
 
 namespace {
 
-constexpr double kHeardWaitLimit = 1.5;  // s: a dip never holds a change back longer
+constexpr double kWaitLimit = 1.5;     // s: a dip never holds a change back longer
+constexpr double kMixedSafety = 0.02;  // s: margin past a dip's end before what follows is dropped
 constexpr double kHeardSafety = 0.06;  // s: what the sink reports as heard may run a little ahead
 constexpr double kLinkAhead = 1.0;       // s: a planned deck joins the mixer this long before its start
 constexpr GstClockTimeDiff kJoinMargin = 150 * GST_MSECOND;  // a deck joins this far ahead of what is mixed
@@ -247,6 +248,24 @@ bool GstAudioOutput::ensure_output() {
       },
       &mixed_until_, nullptr);
   gst_object_unref(out);
+  // A buffer flagged as a gap (the silent source's, and a mix of nothing but
+  // it) leaves a hole in pulsesink's ring buffer; the next real buffer is then
+  // realigned and loses its first milliseconds, so a deck that rises from a dip
+  // starts mid-wave. The sink gets such buffers as plain silence.
+  GstPad* sink_in = gst_element_get_static_pad(sink_, "sink");
+  gst_pad_add_probe(
+      sink_in, GST_PAD_PROBE_TYPE_BUFFER,
+      +[](GstPad*, GstPadProbeInfo* info, gpointer) -> GstPadProbeReturn {
+        GstBuffer* b = GST_PAD_PROBE_INFO_BUFFER(info);
+        if (GST_BUFFER_FLAG_IS_SET(b, GST_BUFFER_FLAG_GAP)) {
+          b = gst_buffer_make_writable(b);
+          GST_BUFFER_FLAG_UNSET(b, GST_BUFFER_FLAG_GAP);
+          GST_PAD_PROBE_INFO_DATA(info) = b;
+        }
+        return GST_PAD_PROBE_OK;
+      },
+      nullptr, nullptr);
+  gst_object_unref(sink_in);
   mixed_until_.store(0);
   GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(pipeline_));
   bus_watch_ = gst_bus_add_watch(
@@ -394,12 +413,27 @@ GstClockTimeDiff GstAudioOutput::sink_running_time() {
 // The output runs while a deck is wanted (also while it still prepares: the
 // silent source keeps the mixer going, so nothing is cut meanwhile) or a tail is
 // heard out, unless the player holds it.
+bool GstAudioOutput::wants_output() const {
+  bool sounding = false;
+  for (const auto& k : decks_) sounding = sounding || (k->loaded && k->wanted) || k->ending;
+  return sounding;
+}
+
 void GstAudioOutput::update_pipeline_state() {
   if (!pipeline_) return;
-  bool sounding = false;
-  for (auto& k : decks_) sounding = sounding || (k->loaded && k->wanted) || k->ending;
-  const bool run = sounding && hold_ != Hold::Held;
-  gst_element_set_state(pipeline_, run ? GST_STATE_PLAYING : GST_STATE_PAUSED);
+  idle_pending_ = false;
+  if (wants_output() && hold_ != Hold::Held) {
+    gst_element_set_state(pipeline_, GST_STATE_PLAYING);
+  } else if (hold_ == Hold::Held || GST_STATE_TARGET(pipeline_) != GST_STATE_PLAYING) {
+    gst_element_set_state(pipeline_, GST_STATE_PAUSED);
+  } else {
+    // Nothing more to play: the output stops once what is already mixed has
+    // been heard (stopping the sink earlier would cut it mid-wave).
+    idle_pending_ = true;
+    idle_at_ = mixed_until();
+    idle_deadline_ = now_s() + kWaitLimit;
+    watch();
+  }
 }
 
 // A ramp of the transport gain from its value now to `to`, starting with the next
@@ -436,7 +470,7 @@ void GstAudioOutput::hold(double ramp) {
   // The output stops once the dip is heard (a cut mid-wave clicks).
   hold_ = Hold::Dipping;
   hold_heard_at_ = ramp_end_;
-  hold_deadline_ = now_s() + kHeardWaitLimit;
+  hold_deadline_ = now_s() + kWaitLimit;
   watch();
 }
 
@@ -449,7 +483,10 @@ void GstAudioOutput::release(double ramp) {
 
 void GstAudioOutput::load(int d, const AudioSource& source, double position) {
   Deck& k = *decks_[d];
-  unload(d);
+  // The output goes on meanwhile: stopping it would cut what the sink still plays.
+  for (auto& fn : clear_deck(k)) {
+    if (fn) fn();
+  }
   k.source = source;
   k.loaded = true;
   k.start_position = position;
@@ -461,19 +498,24 @@ void GstAudioOutput::load(int d, const AudioSource& source, double position) {
 }
 
 void GstAudioOutput::unload(int d) {
-  Deck& k = *decks_[d];
-  cancel_start(d);
+  auto due = clear_deck(*decks_[d]);
+  update_pipeline_state();
+  if (!decks_[0]->loaded && !decks_[1]->loaded) teardown_output();
+  for (auto& fn : due) {
+    if (fn) fn();
+  }
+}
+
+// Empties the deck; returns what waited on it (to be called once the caller is done).
+std::vector<std::function<void()>> GstAudioOutput::clear_deck(Deck& k) {
+  cancel_start(k.index);
   std::vector<std::function<void()>> due;
   for (auto& w : k.waits) due.push_back(std::move(w.fn));
   k.waits.clear();
   drop_deck(k);
   k.loaded = k.wanted = k.ending = false;
   k.source = AudioSource{};
-  update_pipeline_state();
-  if (!decks_[0]->loaded && !decks_[1]->loaded) teardown_output();
-  for (auto& fn : due) {
-    if (fn) fn();
-  }
+  return due;
 }
 
 void GstAudioOutput::on_deck_ready(Deck& k) {
@@ -578,8 +620,8 @@ void GstAudioOutput::set_gain_points(int d, std::vector<GainPoint> points) {
   }
 }
 
-void GstAudioOutput::when_heard(int d, double position, std::function<void()> fn) {
-  decks_[d]->waits.push_back({position, now_s() + kHeardWaitLimit, std::move(fn)});
+void GstAudioOutput::when_mixed(int d, double position, std::function<void()> fn) {
+  decks_[d]->waits.push_back({position, now_s() + kWaitLimit, std::move(fn)});
   watch();
 }
 
@@ -625,9 +667,11 @@ bool GstAudioOutput::check_waits() {
     Deck& k = *deck;
     if (!k.waits.empty()) {
       const bool moving = k.started && k.wanted && pipeline_;
-      const double heard = moving ? heard_position(k.index) : 0;
+      // How far the deck is mixed: the sink's buffer then plays it out as it is.
+      const double mixed =
+          moving ? k.start_position + to_seconds(std::max<GstClockTimeDiff>(0, mixed_until() - k.offset)) : 0;
       for (auto it = k.waits.begin(); it != k.waits.end();) {
-        if (!moving || heard >= it->position + kHeardSafety || now >= it->deadline) {
+        if (!moving || mixed >= it->position + kMixedSafety || now >= it->deadline) {
           due.push_back(std::move(it->fn));
           it = k.waits.erase(it);
         } else {
@@ -663,6 +707,15 @@ bool GstAudioOutput::check_waits() {
       }
     }
   }
+  if (idle_pending_) {
+    if (!pipeline_ || now >= idle_deadline_ ||
+        sink_running_time() >= idle_at_ + static_cast<GstClockTimeDiff>(to_clock(kHeardSafety))) {
+      idle_pending_ = false;
+      if (pipeline_ && !wants_output()) gst_element_set_state(pipeline_, GST_STATE_PAUSED);
+    } else {
+      pending = true;
+    }
+  }
   if (hold_ == Hold::Dipping) {
     if (!pipeline_ || now >= hold_deadline_ ||
         sink_running_time() >= hold_heard_at_ + static_cast<GstClockTimeDiff>(to_clock(kHeardSafety))) {
@@ -675,7 +728,7 @@ bool GstAudioOutput::check_waits() {
   for (auto& fn : due) {
     if (fn) fn();
   }
-  return pending || hold_ == Hold::Dipping || !decks_[0]->waits.empty() || !decks_[1]->waits.empty() || decks_[0]->planned ||
+  return pending || hold_ == Hold::Dipping || idle_pending_ || !decks_[0]->waits.empty() || !decks_[1]->waits.empty() || decks_[0]->planned ||
          decks_[1]->planned || decks_[0]->ending || decks_[1]->ending;
 }
 

@@ -11,6 +11,7 @@
 #include <gst/gst.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,7 +35,7 @@ class GstAudioOutput : public AudioOutput {
   double heard_position(int deck) override;
   double processed_position(int deck) override;
   void set_gain_points(int deck, std::vector<GainPoint> points) override;
-  void when_heard(int deck, double position, std::function<void()> fn) override;
+  void when_mixed(int deck, double position, std::function<void()> fn) override;
   void start_with(int deck, int leader, double position) override;
   void cancel_start(int deck) override;
   void hold(double ramp) override;
@@ -53,9 +54,11 @@ class GstAudioOutput : public AudioOutput {
   void teardown_output();
   void build_deck(Deck& deck);
   void drop_deck(Deck& deck);
+  std::vector<std::function<void()>> clear_deck(Deck& deck);
   void link(Deck& deck, GstClockTimeDiff offset);
   GstClockTimeDiff sink_running_time();
   GstClockTimeDiff mixed_until() const { return mixed_until_.load(); }
+  bool wants_output() const;
   void update_pipeline_state();
   void set_transport_ramp(double to, double seconds);
   void on_message(GstMessage* message);
@@ -80,6 +83,10 @@ class GstAudioOutput : public AudioOutput {
   // The player's pause: Dipping until the dip is heard, then Held (pipeline paused).
   enum class Hold { None, Dipping, Held };
   Hold hold_ = Hold::None;
+  // Nothing wanted any more: the output stops once the mixed audio is heard out.
+  bool idle_pending_ = false;
+  GstClockTimeDiff idle_at_ = 0;
+  double idle_deadline_ = 0;
   GstClockTimeDiff hold_heard_at_ = 0;  // running time by which the dip is heard
   double hold_deadline_ = 0;
   // The transport gain's current ramp, on the output's running time.
