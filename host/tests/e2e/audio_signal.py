@@ -23,10 +23,15 @@ class Recorder:
         return time.monotonic() - self.started
 
     def stop(self):
+        """The samples, laid on the same clock as at(): parecord may take a while to start on a busy
+        machine, so the time it did not record is put back in front as silence."""
+        ran = self.at()
         self.proc.terminate()
         self.proc.wait(5)
         data = self.path.read_bytes()
-        return struct.unpack(f"<{len(data) // 2}h", data[: len(data) // 2 * 2])
+        samples = struct.unpack(f"<{len(data) // 2}h", data[: len(data) // 2 * 2])
+        late = max(0, int((ran - len(samples) / RATE) * RATE))
+        return (0,) * late + samples
 
 
 def tone_level(samples, freq):

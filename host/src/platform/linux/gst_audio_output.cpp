@@ -276,6 +276,9 @@ bool GstAudioOutput::ensure_output() {
       },
       this);
   gst_object_unref(bus);
+  // Never left at NULL: decks join a paused output, so starting it later does not
+  // take them back through READY (which would rewind a deck prepared at a position).
+  gst_element_set_state(pipeline_, GST_STATE_PAUSED);
   return true;
 }
 

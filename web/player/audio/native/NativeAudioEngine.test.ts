@@ -180,6 +180,22 @@ describe('NativeAudioEngine', () => {
     expect(idleEnded).not.toHaveBeenCalled();
   });
 
+  it('moves on when asked to play a track that failed while paused', async () => {
+    const r = rig();
+    await r.engine.assignSource(0, '/audio/gone.mp3');
+    r.send('audio:error', { deck: 0, gen: r.a.gen, message: 'Fichier audio introuvable : /audio/gone.mp3' });
+    await vi.runOnlyPendingTimersAsync();
+    const ended = vi.fn();
+    r.a.addEventListener('ended', ended);
+    expect(ended).not.toHaveBeenCalled(); // nothing was wanted yet
+    await expect(r.a.play()).rejects.toThrow('Fichier audio introuvable : /audio/gone.mp3');
+    await vi.runOnlyPendingTimersAsync();
+    expect(ended).toHaveBeenCalledTimes(1);
+    await expect(r.a.play()).rejects.toThrow(); // once per failed track
+    await vi.runOnlyPendingTimersAsync();
+    expect(ended).toHaveBeenCalledTimes(1);
+  });
+
   it('tells a hidden page of the position only every few seconds', async () => {
     const r = rig({ hidden: true });
     await playingOnA(r);

@@ -282,7 +282,17 @@ export class NativeAudioEngine implements NativeDeckDriver {
   playDeck(deck: NativeDeck): Promise<void> {
     const id = idOf(deck.index);
     if (!deck.dataset.file) return Promise.resolve();
-    if (deck.error) return Promise.reject(new NativeAudioError(deck.error));
+    if (deck.error) {
+      // A track that failed while paused (a restored track whose file is gone):
+      // asked to play, the player moves on, as at the end of a track.
+      if (id === this._activeIdx && !deck.ended) {
+        deck.ended = true;
+        setTimeout(() => {
+          if (!this._destroyed && deck.error && deck.ended) deck.emit('ended');
+        }, 0);
+      }
+      return Promise.reject(new NativeAudioError(deck.error));
+    }
     if (id === this._activeIdx) this._isPlaying = true;
     const wasPaused = deck.paused;
     deck.paused = false;
