@@ -191,6 +191,83 @@ test('adds a prospect picked among the businesses nearby; a failed visit is retr
   const detail = page.getByRole('dialog', { name: 'Détail prospect' });
   await expect(detail.getByText('Création terrain D2D')).toBeVisible();
   await expect(detail.getByText('91234567300012')).toBeVisible();
+
+  // "Visite enregistrée" only once the visit is saved.
+  await devservice.failNext('/api/trpc/crmActivities.logD2DVisit', 503);
+  await detail.getByRole('button', { name: 'Marquer visité' }).click();
+  await expect(page.getByText("Erreur lors de l'enregistrement de la visite")).toBeVisible();
+  await expect(page.getByText('Visite enregistrée')).toHaveCount(0);
+  await detail.getByRole('button', { name: 'Marquer visité' }).click();
+  await expect(page.getByText('Visite enregistrée')).toBeVisible();
+  await expect(detail.getByText('Visite D2D enregistrée')).toBeVisible();
+
+  // A quick note, trimmed, lands in the history and the area empties.
+  const save = detail.getByRole('button', { name: 'Sauvegarder la note' });
+  await expect(save).toBeDisabled();
+  await detail.getByPlaceholder('Ajouter une note…').fill('  Revenir avec la plaquette  ');
+  await save.click();
+  await expect(page.getByText('Note enregistrée')).toBeVisible();
+  await expect(detail.getByText('Revenir avec la plaquette', { exact: true })).toBeVisible();
+  await expect(detail.getByPlaceholder('Ajouter une note…')).toHaveValue('');
+});
+
+/** A one-finger drag on an element, by touch events (start, a few moves, end): the row's offset after each move. */
+async function drag(selector: ReturnType<Page['locator']>, dx: number, dy: number): Promise<string[]> {
+  const box = (await selector.boundingBox())!;
+  const x = box.x + box.width / 2;
+  const y = box.y + box.height / 2;
+  const at = (f: number) => [{ identifier: 1, clientX: x + dx * f, clientY: y + dy * f }];
+  const offsets: string[] = [];
+  await selector.dispatchEvent('touchstart', { touches: at(0), changedTouches: at(0) });
+  for (const f of [0.25, 0.5, 0.75, 1]) {
+    await selector.dispatchEvent('touchmove', { touches: at(f), changedTouches: at(f) });
+    offsets.push(await selector.evaluate((el) => (el as HTMLElement).style.transform));
+  }
+  await selector.dispatchEvent('touchend', { touches: [], changedTouches: at(1) });
+  return offsets;
+}
+
+test('swipes: short ones slide back, vertical drags never move a row, a left swipe can be undone and sends its revisit date', async ({
+  page,
+  devservice,
+}) => {
+  await signInAsFieldStaff(page, devservice);
+  const confirms = procedureInputs(page, 'salons.confirmStatus');
+  const row = page.getByRole('button', { name: 'Boutique Oslo — À risque' });
+  await expect(row).toBeVisible();
+  const width = (await row.boundingBox())!.width;
+
+  // 30 % to the right: the row follows (at most 96 px), then slides back; nothing opens, nothing is sent.
+  const followed = [0.25, 0.5, 0.75, 1].map((f) => `translateX(${Math.min(96, width * 0.3 * f)}px)`);
+  expect(await drag(row, width * 0.3, 0)).toEqual(followed);
+  await expect(row).toHaveCSS('transform', 'matrix(1, 0, 0, 1, 0, 0)');
+  await expect(page.getByRole('dialog')).toHaveCount(0);
+  // A drag that starts vertical belongs to the list: the row never moves.
+  expect(await drag(row, 40, 200)).toEqual(Array(4).fill('translateX(0px)'));
+  await expect(page.getByRole('dialog')).toHaveCount(0);
+  // 40 % to the right opens the classification sheet.
+  await drag(row, width * 0.4, 0);
+  const sheet = page.getByRole('dialog', { name: 'Classer le prospect' });
+  await expect(sheet).toBeVisible();
+  await sheet.getByRole('button', { name: 'Fermer' }).click();
+  await expect(sheet).toBeHidden();
+
+  // To the left: "Patron absent" with an undo; undone, nothing leaves.
+  await drag(row, -width * 0.4, 0);
+  const toast = page.getByText('Boutique Oslo — Patron absent, à revisiter');
+  await expect(toast).toBeVisible();
+  await page.getByRole('button', { name: 'Annuler' }).click();
+  await expect(page.getByText('Statut annulé')).toBeVisible();
+  await page.waitForTimeout(6000);
+  expect(confirms).toHaveLength(0);
+
+  // Again, left alone: sent once the undo window is over, with tomorrow as the revisit date.
+  await drag(row, -width * 0.4, 0);
+  await expect(toast).toBeVisible();
+  await expect.poll(() => confirms.length, { timeout: 10_000 }).toBe(1);
+  expect(confirms[0]).toMatchObject({ json: { status: 'E_BOSS_ABSENT_REVISIT', metadata: { date: localDate(1) } } });
+  await row.click();
+  await expect(page.getByRole('dialog', { name: 'Détail prospect' }).getByText('Statut : Patron absent — Revisiter')).toBeVisible();
 });
 
 test('the guest never sees field mode', async ({ page, devservice }) => {

@@ -32,7 +32,6 @@ interface Gesture {
 export function ProspectRow({ prospect, metres, onOpen, onMenu, onSwipeRight, onSwipeLeft }: ProspectRowProps) {
   const rowRef = useRef<HTMLDivElement>(null);
   const gesture = useRef<Gesture | null>(null);
-  const suppressClick = useRef(false);
   const [offset, setOffset] = useState(0);
   const [settling, setSettling] = useState(false);
   const name = listName(prospect);
@@ -53,7 +52,6 @@ export function ProspectRow({ prospect, metres, onOpen, onMenu, onSwipeRight, on
     const t = e.touches[0];
     if (!t) return;
     setSettling(false);
-    suppressClick.current = false;
     const g: Gesture = { x: t.clientX, y: t.clientY, dx: 0, mode: 'undecided', moved: false, longPressed: false, timer: null };
     g.timer = setTimeout(() => {
       g.timer = null;
@@ -81,12 +79,13 @@ export function ProspectRow({ prospect, metres, onOpen, onMenu, onSwipeRight, on
     }
   };
 
-  const onTouchEnd = () => {
+  const onTouchEnd = (e: TouchEvent) => {
     const g = gesture.current;
     gesture.current = null;
     if (!g) return;
     if (g.timer) clearTimeout(g.timer);
-    suppressClick.current = g.moved || g.longPressed;
+    // A drag or a long press is not a tap: no click follows it.
+    if ((g.moved || g.longPressed) && e.cancelable) e.preventDefault();
     if (g.mode === 'swipe') {
       const outcome = swipeOutcome(g.dx, rowRef.current?.offsetWidth ?? 0);
       if (outcome === 'right') {
@@ -112,13 +111,7 @@ export function ProspectRow({ prospect, metres, onOpen, onMenu, onSwipeRight, on
         tabIndex={0}
         aria-label={`${prospect.name || 'Prospect'} — ${stage.badge}`}
         style={{ transform: `translateX(${offset}px)`, transition: settling ? 'transform 200ms ease-out' : 'none' }}
-        onClick={() => {
-          if (suppressClick.current) {
-            suppressClick.current = false;
-            return;
-          }
-          onOpen();
-        }}
+        onClick={onOpen}
         onKeyDown={(e) => {
           if (e.target !== e.currentTarget) return;
           if (e.key === 'Enter' || e.key === ' ') {
