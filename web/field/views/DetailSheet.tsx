@@ -35,6 +35,29 @@ function InfoRow({ label, value }: { label: string; value: string | null | undef
   );
 }
 
+/** A link on a phone; on the desktop (no `href`), a button that acts in the app instead. */
+function ContactAction({ label, href, newWindow, onDesktop }: { label: string; href?: string; newWindow?: boolean; onDesktop: () => void }) {
+  if (href) {
+    return (
+      <a className="field-action" href={href} onClick={() => haptic.light()} {...(newWindow ? { target: '_blank', rel: 'noopener noreferrer' } : {})}>
+        {label}
+      </a>
+    );
+  }
+  return (
+    <button
+      type="button"
+      className="field-action"
+      onClick={() => {
+        haptic.light();
+        onDesktop();
+      }}
+    >
+      {label}
+    </button>
+  );
+}
+
 async function copyNumber(phone: string) {
   try {
     await navigator.clipboard.writeText(phone);
@@ -127,41 +150,20 @@ export function DetailSheet({ prospectId, open, onClose, onClassify }: DetailShe
             <section>
               <h3 className="field-section-title">Actions</h3>
               <div className="field-actions">
-                {phone &&
-                  (desktop ? (
-                    <button
-                      type="button"
-                      className="field-action"
-                      onClick={() => {
-                        haptic.light();
-                        void copyNumber(phone);
-                      }}
-                    >
-                      Appeler
-                    </button>
-                  ) : (
-                    <a className="field-action" href={telHref(phone)} onClick={() => haptic.light()}>
-                      Appeler
-                    </a>
-                  ))}
-                {route &&
-                  (desktop ? (
-                    <button
-                      type="button"
-                      className="field-action"
-                      onClick={() => {
-                        haptic.light();
-                        const url = mapSearchUrl(prospect);
-                        if (url) openUrl(url).catch(() => toast.error("Impossible d'ouvrir la carte"));
-                      }}
-                    >
-                      Itinéraire
-                    </button>
-                  ) : (
-                    <a className="field-action" href={route} target="_blank" rel="noopener noreferrer" onClick={() => haptic.light()}>
-                      Itinéraire
-                    </a>
-                  ))}
+                {phone && (
+                  <ContactAction label="Appeler" href={desktop ? undefined : telHref(phone)} onDesktop={() => void copyNumber(phone)} />
+                )}
+                {route && (
+                  <ContactAction
+                    label="Itinéraire"
+                    href={desktop ? undefined : route}
+                    newWindow
+                    onDesktop={() => {
+                      const url = mapSearchUrl(prospect);
+                      if (url) openUrl(url).catch(() => toast.error("Impossible d'ouvrir la carte"));
+                    }}
+                  />
+                )}
                 <button type="button" className="field-action" onClick={markVisited} disabled={logVisit.isPending}>
                   Marquer visité
                 </button>
