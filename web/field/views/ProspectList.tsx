@@ -35,7 +35,7 @@ function FilterBar({ stage, onStage }: { stage: string | undefined; onStage: (s:
         <button
           key={p.filter}
           type="button"
-          className="chip field-filter"
+          className="field-filter"
           aria-pressed={stage === p.code}
           onClick={() => {
             haptic.light();
