@@ -227,7 +227,7 @@ async function drag(selector: ReturnType<Page['locator']>, dx: number, dy: numbe
   return offsets;
 }
 
-test('swipes: short ones slide back, vertical drags never move a row, a left swipe can be undone and sends its revisit date', async ({
+test('row gestures: short swipes slide back, vertical drags never move a row, a long press opens the menu, a left swipe can be undone and sends its revisit date', async ({
   page,
   devservice,
 }) => {
@@ -251,6 +251,20 @@ test('swipes: short ones slide back, vertical drags never move a row, a left swi
   await expect(sheet).toBeVisible();
   await sheet.getByRole('button', { name: 'Fermer' }).click();
   await expect(sheet).toBeHidden();
+
+  // A long press opens the row's menu, and no detail behind it.
+  const box = (await row.boundingBox())!;
+  const finger = [{ identifier: 1, clientX: box.x + 60, clientY: box.y + 20 }];
+  const held = (await row.elementHandle())!; // hidden from the accessibility tree once the menu opens
+  await held.dispatchEvent('touchstart', { touches: finger, changedTouches: finger });
+  const menu = page.getByRole('dialog', { name: 'Actions sur ce prospect' });
+  await expect(menu).toBeVisible();
+  // The finger lifts under the open menu: no tap follows.
+  await held.dispatchEvent('touchend', { touches: [], changedTouches: finger });
+  await expect(menu.getByRole('heading', { name: 'Boutique Oslo' })).toBeVisible();
+  await expect(page.getByRole('dialog', { name: 'Détail prospect' })).toHaveCount(0);
+  await menu.getByRole('button', { name: 'Annuler' }).click();
+  await expect(page.getByRole('dialog')).toHaveCount(0);
 
   // To the left: "Patron absent" with an undo; undone, nothing leaves.
   await drag(row, -width * 0.4, 0);
