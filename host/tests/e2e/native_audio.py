@@ -206,7 +206,8 @@ def test_pause_during_a_fade(env):
     after = tones(samples, marks["done"] + 0.6, marks["end"])
     check(after and all(present(a) and absent(b) for _, a, b in after), f"the next track alone: {after[:3]}")
     found = clicks(samples, marks["pause"] - 0.2, marks["end"])
-    check(not found, f"clicks at {[round(t - marks['pause'], 2) for t in found]} s after the pause")
+    check(not found, f"clicks at {[round(t - marks['pause'], 2) for t in found]} s after the pause "
+                     f"(resumed at {marks['resume'] - marks['pause']:.2f} s, fade over at {marks['done'] - marks['pause']:.2f} s)")
 
 
 LISTEN_ERRORS = """
