@@ -1,6 +1,7 @@
 #include "platform/linux/gst_audio_output.hpp"
 
 #include <gio/gio.h>
+#include <gst/base/gstbasetransform.h>
 #include <gst/controller/gstdirectcontrolbinding.h>
 #include <gst/controller/gstinterpolationcontrolsource.h>
 
@@ -21,6 +22,8 @@ constexpr double kLinkAhead = 1.0;       // s: a planned deck joins the mixer th
 constexpr GstClockTimeDiff kJoinMargin = 150 * GST_MSECOND;  // a deck joins this far ahead of what is mixed
 constexpr guint kLevelIntervalMs = 250;
 constexpr guint kWatchMs = 10;
+constexpr guint kSettleMs = 250;
+constexpr double kSettleMargin = 0.05;  // s past a curve's last point before it is switched off
 constexpr gint64 kSinkBufferUs = 400000;
 constexpr gint64 kSinkPeriodUs = 20000;
 constexpr const char* kDeckCaps = "audio/x-raw,format=F32LE,rate=48000,channels=2,layout=interleaved";
@@ -41,6 +44,19 @@ double to_seconds(gint64 t) {
 
 GstElement* make(const char* factory) {
   return gst_element_factory_make(factory, nullptr);
+}
+
+// A controlled volume works its gain out sample by sample. Once its curve is
+// behind it, the binding is switched off and the element keeps the curve's last
+// gain (at 1.0 it then does no work at all); a new curve switches it on again.
+void follow_curve(GstElement* volume, bool on, double hold_gain = 1.0) {
+  GstControlBinding* binding = gst_object_get_control_binding(GST_OBJECT(volume), "volume");
+  if (!binding) return;
+  if (!on) g_object_set(volume, "volume", hold_gain, nullptr);
+  gst_control_binding_set_disabled(binding, !on);
+  // The element left pass-through at a steady 1.0; it works out the curve again from the next buffer.
+  if (on) gst_base_transform_set_passthrough(GST_BASE_TRANSFORM(volume), FALSE);
+  gst_object_unref(binding);
 }
 
 // A French word for what went wrong, with GStreamer's own detail.
@@ -69,6 +85,7 @@ struct GstAudioOutput::Deck {
   GstPad* fade_sink = nullptr;  // owned reference
   GstPad* mix_pad = nullptr;
   GstControlSource* curve = nullptr;
+  bool curve_on = false;  // its fade volume follows the curve (main loop only)
   gulong block_probe = 0;
   std::atomic<bool> held{false};  // the first buffer is held back (streaming thread)
   bool seeked = false;
@@ -185,6 +202,7 @@ GstAudioOutput::~GstAudioOutput() {
   for (int d = 0; d < 2; ++d) drop_deck(*decks_[d]);
   teardown_output();
   if (watch_timer_) g_source_remove(watch_timer_);
+  if (settle_timer_) g_source_remove(settle_timer_);
   if (monitor_watch_) g_source_remove(monitor_watch_);
   if (monitor_) {
     gst_device_monitor_stop(monitor_);
@@ -459,6 +477,9 @@ void GstAudioOutput::set_transport_ramp(double to, double seconds) {
   gst_timed_value_control_source_set(cs, 0, from);
   gst_timed_value_control_source_set(cs, static_cast<GstClockTime>(ramp_start_), from);
   gst_timed_value_control_source_set(cs, static_cast<GstClockTime>(ramp_end_), to);
+  follow_curve(transport_, true);
+  transport_curve_on_ = true;
+  settle_curves_later();
 }
 
 void GstAudioOutput::hold(double ramp) {
@@ -621,6 +642,43 @@ void GstAudioOutput::set_gain_points(int d, std::vector<GainPoint> points) {
   for (const auto& p : points) {
     gst_timed_value_control_source_set(cs, to_clock(p.position), std::clamp(p.gain, 0.0, 1.0));
   }
+  follow_curve(k.fade, true);
+  k.curve_on = true;
+  settle_curves_later();
+}
+
+void GstAudioOutput::settle_curves_later() {
+  if (settle_timer_) return;
+  settle_timer_ = g_timeout_add(kSettleMs, +[](gpointer p) -> gboolean {
+    auto* self = static_cast<GstAudioOutput*>(p);
+    if (self->settle_curves()) return G_SOURCE_CONTINUE;
+    self->settle_timer_ = 0;
+    return G_SOURCE_REMOVE;
+  }, this);
+}
+
+// Switches off the curves that are behind what is processed; true while one still runs.
+bool GstAudioOutput::settle_curves() {
+  bool running = false;
+  for (auto& deck : decks_) {
+    Deck& k = *deck;
+    if (!k.fade || !k.curve_on) continue;
+    if (k.processed.load() >= k.points.back().position + kSettleMargin) {
+      follow_curve(k.fade, false, std::clamp(k.points.back().gain, 0.0, 1.0));
+      k.curve_on = false;
+    } else {
+      running = true;
+    }
+  }
+  if (transport_ && transport_curve_on_) {
+    if (mixed_until() >= ramp_end_ + static_cast<GstClockTimeDiff>(to_clock(kSettleMargin))) {
+      follow_curve(transport_, false, ramp_to_);
+      transport_curve_on_ = false;
+    } else {
+      running = true;
+    }
+  }
+  return running;
 }
 
 void GstAudioOutput::when_mixed(int d, double position, std::function<void()> fn) {

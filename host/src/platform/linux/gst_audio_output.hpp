@@ -61,6 +61,8 @@ class GstAudioOutput : public AudioOutput {
   bool wants_output() const;
   void update_pipeline_state();
   void set_transport_ramp(double to, double seconds);
+  void settle_curves_later();
+  bool settle_curves();
   void on_message(GstMessage* message);
   void on_deck_ready(Deck& deck);
   void on_deck_ended(Deck& deck);
@@ -76,6 +78,7 @@ class GstAudioOutput : public AudioOutput {
   GstElement* eq_ = nullptr;
   GstElement* transport_ = nullptr;
   GstControlSource* transport_curve_ = nullptr;
+  bool transport_curve_on_ = false;
   GstElement* master_ = nullptr;
   GstElement* sink_ = nullptr;
   guint bus_watch_ = 0;
@@ -102,6 +105,7 @@ class GstAudioOutput : public AudioOutput {
   GstDeviceMonitor* monitor_ = nullptr;
   guint monitor_watch_ = 0;
   guint watch_timer_ = 0;
+  guint settle_timer_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -162,6 +162,25 @@ describe('NativeAudioEngine', () => {
     expect(done).not.toHaveBeenCalled();
   });
 
+  it('does not advance again when the controller settled the hand-over itself (Next during the fade)', async () => {
+    const r = rig();
+    await playingOnA(r);
+    const done = vi.fn();
+    r.engine.onCrossfadeComplete(done);
+    expect(r.engine.settleHandOver('commit')).toBe(false); // nothing to settle outside a fade
+    const armed = r.hostGen();
+    r.send('audio:crossfade-started', { deck: 1, gen: armed, from: 0, fromGen: r.a.gen, duration: 90, address: '/audio/two.mp3' });
+    expect(r.engine.settleHandOver('commit')).toBe(true);
+    r.send('audio:crossfade-completed', { deck: 0, gen: r.a.gen, active: 1, activeGen: armed });
+    expect(done).not.toHaveBeenCalled();
+    expect(r.engine.getSnapshot().crossfading).toBe(false);
+    // The next hand-over is reported again.
+    const next = r.hostGen();
+    r.send('audio:crossfade-started', { deck: 0, gen: next, from: 1, fromGen: armed, duration: 80, address: '/audio/three.mp3' });
+    r.send('audio:crossfade-completed', { deck: 1, gen: armed, active: 0, activeGen: next });
+    expect(done).toHaveBeenCalledTimes(1);
+  });
+
   it('reports a broken current track in French and moves on; a broken next track only warns', async () => {
     const r = rig();
     vi.spyOn(console, 'warn').mockImplementation(() => {});

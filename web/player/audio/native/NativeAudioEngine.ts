@@ -59,6 +59,8 @@ export class NativeAudioEngine implements NativeDeckDriver {
   private _activeIdx: DeckId = 'a';
   private _crossfadeDuration = DEFAULT_CROSSFADE_S;
   private _crossfading = false;
+  /** Generation of the incoming track whose hand-over the controller settled itself (no completion notice). */
+  private _settledGen: number | null = null;
   private _watching = false;
   private _getNextUrl: (() => string | null | undefined) | null = null;
   private _armed: string | null = null;
@@ -129,6 +131,17 @@ export class NativeAudioEngine implements NativeDeckDriver {
       if (ok) this.playDeck(this._decks[inId]).catch(ignore);
     });
     this._notify();
+  }
+
+  /**
+   * The controller moves on during a hand-over (Next, Previous): the host's fade
+   * runs to its end, but its completion no longer advances the list. Returns
+   * whether a hand-over was running.
+   */
+  settleHandOver(_how: 'commit' | 'cancel'): boolean {
+    if (!this._crossfading) return false;
+    this._settledGen = this._active().gen;
+    return true;
   }
 
   applySkipRamp(): void {
@@ -441,8 +454,12 @@ export class NativeAudioEngine implements NativeDeckDriver {
     if (out !== active) out.paused = true;
     this._crossfading = false;
     this._notify();
-    // A track the user already skipped to supersedes the hand-over.
+    // A track the user already skipped to supersedes the hand-over, and one the
+    // controller settled itself has already moved the list on.
     if (typeof p.activeGen === 'number' && p.activeGen !== active.gen) return;
+    const settled = this._settledGen;
+    this._settledGen = null;
+    if (settled !== null && settled === active.gen) return;
     for (const cb of [...this._onCrossfadeCompleteListeners]) {
       try {
         cb();
