@@ -17,21 +17,24 @@ class Recorder:
         self.proc = subprocess.Popen(["parecord", "--raw", "--format=s16le", f"--rate={RATE}", "--channels=1",
                                       "--latency-msec=20", "-d", "tunevara_null.monitor", str(path)], env=env.env)
         env.procs.append(self.proc)
+        # parecord may take a while to start on a busy machine: the clock starts with its first sample.
         self.started = time.monotonic()
+        deadline = self.started + 5
+        while time.monotonic() < deadline:
+            size = path.stat().st_size if path.exists() else 0
+            if size > 0:
+                self.started = time.monotonic() - size / 2 / RATE
+                break
+            time.sleep(0.005)
 
     def at(self):
         return time.monotonic() - self.started
 
     def stop(self):
-        """The samples, laid on the same clock as at(): parecord may take a while to start on a busy
-        machine, so the time it did not record is put back in front as silence."""
-        ran = self.at()
         self.proc.terminate()
         self.proc.wait(5)
         data = self.path.read_bytes()
-        samples = struct.unpack(f"<{len(data) // 2}h", data[: len(data) // 2 * 2])
-        late = max(0, int((ran - len(samples) / RATE) * RATE))
-        return (0,) * late + samples
+        return struct.unpack(f"<{len(data) // 2}h", data[: len(data) // 2 * 2])
 
 
 def tone_level(samples, freq):

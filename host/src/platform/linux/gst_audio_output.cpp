@@ -648,13 +648,26 @@ void GstAudioOutput::set_gain_points(int d, std::vector<GainPoint> points) {
 }
 
 void GstAudioOutput::settle_curves_later() {
-  if (settle_timer_) return;
-  settle_timer_ = g_timeout_add(kSettleMs, +[](gpointer p) -> gboolean {
-    auto* self = static_cast<GstAudioOutput*>(p);
-    if (self->settle_curves()) return G_SOURCE_CONTINUE;
-    self->settle_timer_ = 0;
-    return G_SOURCE_REMOVE;
-  }, this);
+  repeat(settle_timer_, kSettleMs, &GstAudioOutput::settle_curves);
+}
+
+// Runs `pass` every `ms` for as long as it answers true; `timer` holds the source meanwhile.
+void GstAudioOutput::repeat(guint& timer, guint ms, bool (GstAudioOutput::*pass)()) {
+  if (timer) return;
+  struct Job {
+    GstAudioOutput* self;
+    guint* timer;
+    bool (GstAudioOutput::*pass)();
+  };
+  timer = g_timeout_add_full(
+      G_PRIORITY_DEFAULT, ms,
+      +[](gpointer p) -> gboolean {
+        auto* job = static_cast<Job*>(p);
+        if ((job->self->*job->pass)()) return G_SOURCE_CONTINUE;
+        *job->timer = 0;
+        return G_SOURCE_REMOVE;
+      },
+      new Job{this, &timer, pass}, +[](gpointer p) { delete static_cast<Job*>(p); });
 }
 
 // Switches off the curves that are behind what is processed; true while one still runs.
@@ -710,13 +723,7 @@ void GstAudioOutput::cancel_start(int d) {
 }
 
 void GstAudioOutput::watch() {
-  if (watch_timer_) return;
-  watch_timer_ = g_timeout_add(kWatchMs, +[](gpointer p) -> gboolean {
-    auto* self = static_cast<GstAudioOutput*>(p);
-    if (self->check_waits()) return G_SOURCE_CONTINUE;
-    self->watch_timer_ = 0;
-    return G_SOURCE_REMOVE;
-  }, this);
+  repeat(watch_timer_, kWatchMs, &GstAudioOutput::check_waits);
 }
 
 // One pass over what waits on the audio clock; true while something still waits.

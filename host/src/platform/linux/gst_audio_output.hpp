@@ -62,6 +62,7 @@ class GstAudioOutput : public AudioOutput {
   void update_pipeline_state();
   void set_transport_ramp(double to, double seconds);
   void settle_curves_later();
+  void repeat(guint& timer, guint ms, bool (GstAudioOutput::*pass)());
   bool settle_curves();
   void on_message(GstMessage* message);
   void on_deck_ready(Deck& deck);
