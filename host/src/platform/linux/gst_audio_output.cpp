@@ -23,6 +23,8 @@ constexpr GstClockTimeDiff kJoinMargin = 150 * GST_MSECOND;  // a deck joins thi
 constexpr guint kLevelIntervalMs = 250;
 constexpr guint kWatchMs = 10;
 constexpr guint kSettleMs = 250;
+constexpr guint kSlowWatchMs = 250;
+constexpr double kNearPlan = 1.0;  // s before a planned deck joins the mixer, its watch runs every 10 ms
 constexpr double kSettleMargin = 0.05;  // s past a curve's last point before it is switched off
 constexpr gint64 kSinkBufferUs = 400000;
 constexpr gint64 kSinkPeriodUs = 20000;
@@ -203,6 +205,7 @@ GstAudioOutput::~GstAudioOutput() {
   teardown_output();
   if (watch_timer_) g_source_remove(watch_timer_);
   if (settle_timer_) g_source_remove(settle_timer_);
+  if (slow_timer_) g_source_remove(slow_timer_);
   if (monitor_watch_) g_source_remove(monitor_watch_);
   if (monitor_) {
     gst_device_monitor_stop(monitor_);
@@ -726,11 +729,21 @@ void GstAudioOutput::watch() {
   repeat(watch_timer_, kWatchMs, &GstAudioOutput::check_waits);
 }
 
-// One pass over what waits on the audio clock; true while something still waits.
 bool GstAudioOutput::check_waits() {
+  return run_waits(true);
+}
+
+bool GstAudioOutput::check_waits_slowly() {
+  return run_waits(false);
+}
+
+// One pass over what waits on the audio clock. What is due soon is followed
+// every 10 ms (`fast`); a hand-over planned further ahead only a few times a
+// second, so a playing output costs next to nothing between its moves. Answers
+// whether the calling timer goes on.
+bool GstAudioOutput::run_waits(bool fast) {
   const double now = now_s();
   std::vector<std::function<void()>> due;
-  bool pending = false;
   for (auto& deck : decks_) {
     Deck& k = *deck;
     if (!k.waits.empty()) {
@@ -746,7 +759,6 @@ bool GstAudioOutput::check_waits() {
           ++it;
         }
       }
-      pending = pending || !k.waits.empty();
     }
     if (k.planned) {
       Deck& lead = *decks_[k.leader];
@@ -762,7 +774,6 @@ bool GstAudioOutput::check_waits() {
         k.planned = k.plan_linked = false;
         if (events_.on_started) events_.on_started(k.index);
       }
-      pending = pending || k.planned;
     }
     if (k.ending) {
       const double end = k.duration;
@@ -770,8 +781,6 @@ bool GstAudioOutput::check_waits() {
         k.ending = false;
         k.started = false;
         if (events_.on_ended) events_.on_ended(k.index);
-      } else {
-        pending = true;
       }
     }
   }
@@ -780,8 +789,6 @@ bool GstAudioOutput::check_waits() {
         sink_running_time() >= idle_at_ + static_cast<GstClockTimeDiff>(to_clock(kHeardSafety))) {
       idle_pending_ = false;
       if (pipeline_ && !wants_output()) gst_element_set_state(pipeline_, GST_STATE_PAUSED);
-    } else {
-      pending = true;
     }
   }
   if (hold_ == Hold::Dipping) {
@@ -789,15 +796,25 @@ bool GstAudioOutput::check_waits() {
         sink_running_time() >= hold_heard_at_ + static_cast<GstClockTimeDiff>(to_clock(kHeardSafety))) {
       hold_ = Hold::Held;
       update_pipeline_state();
-    } else {
-      pending = true;
     }
   }
   for (auto& fn : due) {
     if (fn) fn();
   }
-  return pending || hold_ == Hold::Dipping || idle_pending_ || !decks_[0]->waits.empty() || !decks_[1]->waits.empty() || decks_[0]->planned ||
-         decks_[1]->planned || decks_[0]->ending || decks_[1]->ending;
+  bool urgent = hold_ == Hold::Dipping || idle_pending_;
+  bool ahead = false;
+  for (auto& deck : decks_) {
+    Deck& k = *deck;
+    urgent = urgent || !k.waits.empty() || k.ending;
+    if (!k.planned) continue;
+    const bool near = k.plan_linked || processed_position(k.leader) >= k.at - kLinkAhead - kNearPlan;
+    urgent = urgent || near;
+    ahead = ahead || !near;
+  }
+  const bool slow = !urgent && ahead;
+  if (fast && slow) repeat(slow_timer_, kSlowWatchMs, &GstAudioOutput::check_waits_slowly);
+  if (!fast && urgent) watch();
+  return fast ? urgent : slow;
 }
 
 GstAudioOutput::Deck* GstAudioOutput::deck_of(GstObject* element) {

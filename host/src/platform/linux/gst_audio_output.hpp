@@ -70,6 +70,8 @@ class GstAudioOutput : public AudioOutput {
   void on_device_message(GstMessage* message);
   void watch();
   bool check_waits();
+  bool check_waits_slowly();
+  bool run_waits(bool fast);
   Deck* deck_of(GstObject* element);
 
   AudioOutputEvents events_;
@@ -107,6 +109,7 @@ class GstAudioOutput : public AudioOutput {
   guint monitor_watch_ = 0;
   guint watch_timer_ = 0;
   guint settle_timer_ = 0;
+  guint slow_timer_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
