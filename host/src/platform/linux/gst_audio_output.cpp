@@ -1,7 +1,6 @@
 #include "platform/linux/gst_audio_output.hpp"
 
 #include <gio/gio.h>
-#include <gst/base/gstbasetransform.h>
 #include <gst/controller/gstdirectcontrolbinding.h>
 #include <gst/controller/gstinterpolationcontrolsource.h>
 
@@ -22,10 +21,6 @@ constexpr double kLinkAhead = 1.0;       // s: a planned deck joins the mixer th
 constexpr GstClockTimeDiff kJoinMargin = 150 * GST_MSECOND;  // a deck joins this far ahead of what is mixed
 constexpr guint kLevelIntervalMs = 250;
 constexpr guint kWatchMs = 10;
-constexpr guint kSettleMs = 250;
-constexpr guint kSlowWatchMs = 250;
-constexpr double kNearPlan = 1.0;  // s before a planned deck joins the mixer, its watch runs every 10 ms
-constexpr double kSettleMargin = 0.05;  // s past a curve's last point before it is switched off
 constexpr gint64 kSinkBufferUs = 400000;
 constexpr gint64 kSinkPeriodUs = 20000;
 constexpr const char* kDeckCaps = "audio/x-raw,format=F32LE,rate=48000,channels=2,layout=interleaved";
@@ -46,19 +41,6 @@ double to_seconds(gint64 t) {
 
 GstElement* make(const char* factory) {
   return gst_element_factory_make(factory, nullptr);
-}
-
-// A controlled volume works its gain out sample by sample. Once its curve is
-// behind it, the binding is switched off and the element keeps the curve's last
-// gain (at 1.0 it then does no work at all); a new curve switches it on again.
-void follow_curve(GstElement* volume, bool on, double hold_gain = 1.0) {
-  GstControlBinding* binding = gst_object_get_control_binding(GST_OBJECT(volume), "volume");
-  if (!binding) return;
-  if (!on) g_object_set(volume, "volume", hold_gain, nullptr);
-  gst_control_binding_set_disabled(binding, !on);
-  // The element left pass-through at a steady 1.0; it works out the curve again from the next buffer.
-  if (on) gst_base_transform_set_passthrough(GST_BASE_TRANSFORM(volume), FALSE);
-  gst_object_unref(binding);
 }
 
 // A French word for what went wrong, with GStreamer's own detail.
@@ -87,7 +69,6 @@ struct GstAudioOutput::Deck {
   GstPad* fade_sink = nullptr;  // owned reference
   GstPad* mix_pad = nullptr;
   GstControlSource* curve = nullptr;
-  bool curve_on = false;  // its fade volume follows the curve (main loop only)
   gulong block_probe = 0;
   std::atomic<bool> held{false};  // the first buffer is held back (streaming thread)
   bool seeked = false;
@@ -204,8 +185,6 @@ GstAudioOutput::~GstAudioOutput() {
   for (int d = 0; d < 2; ++d) drop_deck(*decks_[d]);
   teardown_output();
   if (watch_timer_) g_source_remove(watch_timer_);
-  if (settle_timer_) g_source_remove(settle_timer_);
-  if (slow_timer_) g_source_remove(slow_timer_);
   if (monitor_watch_) g_source_remove(monitor_watch_);
   if (monitor_) {
     gst_device_monitor_stop(monitor_);
@@ -480,9 +459,6 @@ void GstAudioOutput::set_transport_ramp(double to, double seconds) {
   gst_timed_value_control_source_set(cs, 0, from);
   gst_timed_value_control_source_set(cs, static_cast<GstClockTime>(ramp_start_), from);
   gst_timed_value_control_source_set(cs, static_cast<GstClockTime>(ramp_end_), to);
-  follow_curve(transport_, true);
-  transport_curve_on_ = true;
-  settle_curves_later();
 }
 
 void GstAudioOutput::hold(double ramp) {
@@ -645,56 +621,6 @@ void GstAudioOutput::set_gain_points(int d, std::vector<GainPoint> points) {
   for (const auto& p : points) {
     gst_timed_value_control_source_set(cs, to_clock(p.position), std::clamp(p.gain, 0.0, 1.0));
   }
-  follow_curve(k.fade, true);
-  k.curve_on = true;
-  settle_curves_later();
-}
-
-void GstAudioOutput::settle_curves_later() {
-  repeat(settle_timer_, kSettleMs, &GstAudioOutput::settle_curves);
-}
-
-// Runs `pass` every `ms` for as long as it answers true; `timer` holds the source meanwhile.
-void GstAudioOutput::repeat(guint& timer, guint ms, bool (GstAudioOutput::*pass)()) {
-  if (timer) return;
-  struct Job {
-    GstAudioOutput* self;
-    guint* timer;
-    bool (GstAudioOutput::*pass)();
-  };
-  timer = g_timeout_add_full(
-      G_PRIORITY_DEFAULT, ms,
-      +[](gpointer p) -> gboolean {
-        auto* job = static_cast<Job*>(p);
-        if ((job->self->*job->pass)()) return G_SOURCE_CONTINUE;
-        *job->timer = 0;
-        return G_SOURCE_REMOVE;
-      },
-      new Job{this, &timer, pass}, +[](gpointer p) { delete static_cast<Job*>(p); });
-}
-
-// Switches off the curves that are behind what is processed; true while one still runs.
-bool GstAudioOutput::settle_curves() {
-  bool running = false;
-  for (auto& deck : decks_) {
-    Deck& k = *deck;
-    if (!k.fade || !k.curve_on) continue;
-    if (k.processed.load() >= k.points.back().position + kSettleMargin) {
-      follow_curve(k.fade, false, std::clamp(k.points.back().gain, 0.0, 1.0));
-      k.curve_on = false;
-    } else {
-      running = true;
-    }
-  }
-  if (transport_ && transport_curve_on_) {
-    if (mixed_until() >= ramp_end_ + static_cast<GstClockTimeDiff>(to_clock(kSettleMargin))) {
-      follow_curve(transport_, false, ramp_to_);
-      transport_curve_on_ = false;
-    } else {
-      running = true;
-    }
-  }
-  return running;
 }
 
 void GstAudioOutput::when_mixed(int d, double position, std::function<void()> fn) {
@@ -726,24 +652,20 @@ void GstAudioOutput::cancel_start(int d) {
 }
 
 void GstAudioOutput::watch() {
-  repeat(watch_timer_, kWatchMs, &GstAudioOutput::check_waits);
+  if (watch_timer_) return;
+  watch_timer_ = g_timeout_add(kWatchMs, +[](gpointer p) -> gboolean {
+    auto* self = static_cast<GstAudioOutput*>(p);
+    if (self->check_waits()) return G_SOURCE_CONTINUE;
+    self->watch_timer_ = 0;
+    return G_SOURCE_REMOVE;
+  }, this);
 }
 
+// One pass over what waits on the audio clock; true while something still waits.
 bool GstAudioOutput::check_waits() {
-  return run_waits(true);
-}
-
-bool GstAudioOutput::check_waits_slowly() {
-  return run_waits(false);
-}
-
-// One pass over what waits on the audio clock. What is due soon is followed
-// every 10 ms (`fast`); a hand-over planned further ahead only a few times a
-// second, so a playing output costs next to nothing between its moves. Answers
-// whether the calling timer goes on.
-bool GstAudioOutput::run_waits(bool fast) {
   const double now = now_s();
   std::vector<std::function<void()>> due;
+  bool pending = false;
   for (auto& deck : decks_) {
     Deck& k = *deck;
     if (!k.waits.empty()) {
@@ -759,6 +681,7 @@ bool GstAudioOutput::run_waits(bool fast) {
           ++it;
         }
       }
+      pending = pending || !k.waits.empty();
     }
     if (k.planned) {
       Deck& lead = *decks_[k.leader];
@@ -774,6 +697,7 @@ bool GstAudioOutput::run_waits(bool fast) {
         k.planned = k.plan_linked = false;
         if (events_.on_started) events_.on_started(k.index);
       }
+      pending = pending || k.planned;
     }
     if (k.ending) {
       const double end = k.duration;
@@ -781,6 +705,8 @@ bool GstAudioOutput::run_waits(bool fast) {
         k.ending = false;
         k.started = false;
         if (events_.on_ended) events_.on_ended(k.index);
+      } else {
+        pending = true;
       }
     }
   }
@@ -789,6 +715,8 @@ bool GstAudioOutput::run_waits(bool fast) {
         sink_running_time() >= idle_at_ + static_cast<GstClockTimeDiff>(to_clock(kHeardSafety))) {
       idle_pending_ = false;
       if (pipeline_ && !wants_output()) gst_element_set_state(pipeline_, GST_STATE_PAUSED);
+    } else {
+      pending = true;
     }
   }
   if (hold_ == Hold::Dipping) {
@@ -796,25 +724,15 @@ bool GstAudioOutput::run_waits(bool fast) {
         sink_running_time() >= hold_heard_at_ + static_cast<GstClockTimeDiff>(to_clock(kHeardSafety))) {
       hold_ = Hold::Held;
       update_pipeline_state();
+    } else {
+      pending = true;
     }
   }
   for (auto& fn : due) {
     if (fn) fn();
   }
-  bool urgent = hold_ == Hold::Dipping || idle_pending_;
-  bool ahead = false;
-  for (auto& deck : decks_) {
-    Deck& k = *deck;
-    urgent = urgent || !k.waits.empty() || k.ending;
-    if (!k.planned) continue;
-    const bool near = k.plan_linked || processed_position(k.leader) >= k.at - kLinkAhead - kNearPlan;
-    urgent = urgent || near;
-    ahead = ahead || !near;
-  }
-  const bool slow = !urgent && ahead;
-  if (fast && slow) repeat(slow_timer_, kSlowWatchMs, &GstAudioOutput::check_waits_slowly);
-  if (!fast && urgent) watch();
-  return fast ? urgent : slow;
+  return pending || hold_ == Hold::Dipping || idle_pending_ || !decks_[0]->waits.empty() || !decks_[1]->waits.empty() || decks_[0]->planned ||
+         decks_[1]->planned || decks_[0]->ending || decks_[1]->ending;
 }
 
 GstAudioOutput::Deck* GstAudioOutput::deck_of(GstObject* element) {

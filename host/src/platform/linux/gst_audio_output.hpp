@@ -61,17 +61,12 @@ class GstAudioOutput : public AudioOutput {
   bool wants_output() const;
   void update_pipeline_state();
   void set_transport_ramp(double to, double seconds);
-  void settle_curves_later();
-  void repeat(guint& timer, guint ms, bool (GstAudioOutput::*pass)());
-  bool settle_curves();
   void on_message(GstMessage* message);
   void on_deck_ready(Deck& deck);
   void on_deck_ended(Deck& deck);
   void on_device_message(GstMessage* message);
   void watch();
   bool check_waits();
-  bool check_waits_slowly();
-  bool run_waits(bool fast);
   Deck* deck_of(GstObject* element);
 
   AudioOutputEvents events_;
@@ -81,7 +76,6 @@ class GstAudioOutput : public AudioOutput {
   GstElement* eq_ = nullptr;
   GstElement* transport_ = nullptr;
   GstControlSource* transport_curve_ = nullptr;
-  bool transport_curve_on_ = false;
   GstElement* master_ = nullptr;
   GstElement* sink_ = nullptr;
   guint bus_watch_ = 0;
@@ -108,8 +102,6 @@ class GstAudioOutput : public AudioOutput {
   GstDeviceMonitor* monitor_ = nullptr;
   guint monitor_watch_ = 0;
   guint watch_timer_ = 0;
-  guint settle_timer_ = 0;
-  guint slow_timer_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
