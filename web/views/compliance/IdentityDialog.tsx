@@ -3,7 +3,7 @@
 import { useState } from 'react';
 import * as Dialog from '@radix-ui/react-dialog';
 import { X } from 'lucide-react';
-import { toast } from 'sonner';
+import { toast } from '@/shared/ui/toast';
 import { EstablishmentIdentityForm } from './EstablishmentIdentityForm';
 import { submitIdentity } from './submit-identity';
 import './IdentityDialog.css';

@@ -2,7 +2,7 @@
 import { useEffect, useRef, useState } from 'react';
 import * as Dialog from '@radix-ui/react-dialog';
 import { X } from 'lucide-react';
-import { toast } from 'sonner';
+import { toast } from '@/shared/ui/toast';
 import { PlaylistCover } from '@/catalog';
 import { safeStoredCover, userPlaylistActions, type UserPlaylist, type UserPlaylistMeta } from '@/library';
 import { capture } from '@/telemetry';
