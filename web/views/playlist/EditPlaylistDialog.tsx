@@ -7,6 +7,7 @@ import { PlaylistCover } from '@/catalog';
 import { safeStoredCover, userPlaylistActions, type UserPlaylist, type UserPlaylistMeta } from '@/library';
 import { capture } from '@/telemetry';
 import { encodeCover } from './coverImage';
+import '@/shared/ui/dialog.css';
 import '../shared/dialogs.css';
 
 /** The fields that differ from the playlist, as `updateMeta` takes them. */
@@ -69,8 +70,8 @@ export function EditPlaylistDialog({ playlist, onClose }: { playlist: UserPlayli
   return (
     <Dialog.Root open onOpenChange={(open) => !open && onClose()}>
       <Dialog.Portal>
-        <Dialog.Overlay className="app-dialog-overlay" />
-        <Dialog.Content className="app-dialog playlist-edit" aria-describedby={undefined}>
+        <Dialog.Overlay className="dialog-overlay" />
+        <Dialog.Content className="dialog-box app-dialog playlist-edit" aria-describedby={undefined}>
           <Dialog.Close className="app-dialog-close" aria-label="Fermer">
             <X size={18} aria-hidden="true" />
           </Dialog.Close>
