@@ -19,4 +19,12 @@ describe('toasts', () => {
     toast[kind](`Message ${kind}`);
     expect((await screen.findByText(`Message ${kind}`)).closest('[data-sonner-toast]')).toHaveAttribute('data-type', kind);
   });
+
+  it('a plain toast keeps its description', async () => {
+    render(<Toaster />);
+    toast('Numéro : 01 23', { description: 'Copié dans le presse-papiers' });
+    const shown = (await screen.findByText('Numéro : 01 23')).closest('[data-sonner-toast]');
+    expect(shown?.getAttribute('data-type')).toBeFalsy();
+    expect(shown).toHaveTextContent('Copié dans le presse-papiers');
+  });
 });

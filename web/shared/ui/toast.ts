@@ -14,15 +14,16 @@ export function loadToasts() {
   return library;
 }
 
-function show(kind: Kind) {
+function show(kind: Kind | null) {
   return (message: string, options?: ExternalToast): void => {
-    void loadToasts().then(({ toast: library }) => library[kind](message, options));
+    void loadToasts().then(({ toast: library }) => (kind ? library[kind] : library)(message, options));
   };
 }
 
-export const toast = {
+/** `toast(message)` for a plain toast, `toast.success(…)` and the like for the others. */
+export const toast = Object.assign(show(null), {
   success: show('success'),
   error: show('error'),
   info: show('info'),
   warning: show('warning'),
-};
+});
