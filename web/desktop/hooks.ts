@@ -4,7 +4,8 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { toast } from 'sonner';
 import { EVENT_AUTORESUME_BOOT, EVENT_TRAY_TOGGLE_PLAYBACK } from '@/shared/storage-keys';
 import { isDesktopHost, listen, type UnlistenFn } from './bridge';
-import { autostart, checkUpdate, loadStore, relaunch } from './commands';
+import { applyAutostartWish } from './autostart-wish';
+import { autostart, checkUpdate, relaunch } from './commands';
 import { recordStartupFact } from './startup-facts';
 import { isNewerVersion } from './version-order';
 
@@ -88,6 +89,8 @@ export interface AutostartState {
   enabled: boolean | null;
   busy: boolean;
   error: string | null;
+  /** The last failed toggle's own text (the host's, in French), for the settings screen. */
+  failure: string | null;
   toggle: (wish: boolean) => Promise<void>;
 }
 
@@ -102,6 +105,7 @@ export function useAutostart(options: AutostartOptions = {}): AutostartState {
   const [enabled, setEnabled] = useState<boolean | null>(null);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
+  const [failure, setFailure] = useState<string | null>(null);
   const serviceOrigin = options.serviceOrigin ?? import.meta.env.APP_SERVICE_ORIGIN;
 
   useEffect(() => {
@@ -110,7 +114,12 @@ export function useAutostart(options: AutostartOptions = {}): AutostartState {
     autostart
       .isEnabled()
       .then((on) => alive && setEnabled(on))
-      .catch((e) => alive && setError(`Failed to read autostart state: ${errorText(e)}`));
+      .catch((e) => {
+        if (!alive) return;
+        setError(`Failed to read autostart state: ${errorText(e)}`);
+        // A registration that cannot be read counts as absent.
+        setEnabled(false);
+      });
     return () => {
       alive = false;
     };
@@ -138,16 +147,9 @@ export function useAutostart(options: AutostartOptions = {}): AutostartState {
       if (!isDesktopHost()) return;
       setBusy(true);
       setError(null);
+      setFailure(null);
       try {
-        const store = await loadStore('settings.json');
-        try {
-          if (wish) await autostart.enable();
-          else await autostart.disable();
-          await store.set('autostart_enabled', wish);
-          await store.save();
-        } finally {
-          store.close().catch(() => {});
-        }
+        await applyAutostartWish(wish);
         setEnabled(wish);
         if (serviceOrigin) {
           fetch(`${serviceOrigin.replace(/\/+$/, '')}/api/tracking/events`, {
@@ -162,6 +164,7 @@ export function useAutostart(options: AutostartOptions = {}): AutostartState {
         }
       } catch (e) {
         setError(`Failed to toggle autostart: ${errorText(e)}`);
+        setFailure(errorText(e));
         setEnabled(!wish);
       } finally {
         setBusy(false);
@@ -170,7 +173,7 @@ export function useAutostart(options: AutostartOptions = {}): AutostartState {
     [serviceOrigin],
   );
 
-  return { enabled, busy, error, toggle };
+  return { enabled, busy, error, failure, toggle };
 }
 
 export type UpdateStatus =
