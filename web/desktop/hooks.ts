@@ -91,7 +91,8 @@ export interface AutostartState {
   error: string | null;
   /** The last failed toggle's own text (the host's, in French), for the settings screen. */
   failure: string | null;
-  toggle: (wish: boolean) => Promise<void>;
+  /** Applies the wish; resolves to whether it was applied. */
+  toggle: (wish: boolean) => Promise<boolean>;
 }
 
 export interface AutostartOptions {
@@ -99,8 +100,8 @@ export interface AutostartOptions {
   serviceOrigin?: string;
 }
 
-/** Start at login: state, first-enable toast, and a toggle. */
-export function useAutostart(options: AutostartOptions = {}): AutostartState {
+/** Start at login: whether it is registered, and a toggle that applies the user's wish. */
+export function useAutostartState(options: AutostartOptions = {}): AutostartState {
   const enabledHost = isDesktopHost();
   const [enabled, setEnabled] = useState<boolean | null>(null);
   const [busy, setBusy] = useState(false);
@@ -125,26 +126,9 @@ export function useAutostart(options: AutostartOptions = {}): AutostartState {
     };
   }, [enabledHost]);
 
-  useHostListeners(
-    [
-      [
-        HOST_EVENTS.firstEnableToast,
-        () => {
-          recordStartupFact('firstRun');
-          const t = firstEnableTexts(typeof navigator !== 'undefined' ? navigator.language : undefined);
-          toast.info(t.text, {
-            duration: FIRST_ENABLE_TOAST_MS,
-            action: { label: t.button, onClick: () => {} },
-          });
-        },
-      ],
-    ],
-    enabledHost,
-  );
-
   const toggle = useCallback(
-    async (wish: boolean) => {
-      if (!isDesktopHost()) return;
+    async (wish: boolean): Promise<boolean> => {
+      if (!isDesktopHost()) return false;
       setBusy(true);
       setError(null);
       setFailure(null);
@@ -162,10 +146,12 @@ export function useAutostart(options: AutostartOptions = {}): AutostartState {
             keepalive: true,
           }).catch(() => {});
         }
+        return true;
       } catch (e) {
         setError(`Failed to toggle autostart: ${errorText(e)}`);
         setFailure(errorText(e));
         setEnabled(!wish);
+        return false;
       } finally {
         setBusy(false);
       }
@@ -174,6 +160,29 @@ export function useAutostart(options: AutostartOptions = {}): AutostartState {
   );
 
   return { enabled, busy, error, failure, toggle };
+}
+
+/** Start at login: state, first-enable toast, and a toggle. */
+export function useAutostart(options: AutostartOptions = {}): AutostartState {
+  const enabledHost = isDesktopHost();
+  useHostListeners(
+    [
+      [
+        HOST_EVENTS.firstEnableToast,
+        () => {
+          recordStartupFact('firstRun');
+          const t = firstEnableTexts(typeof navigator !== 'undefined' ? navigator.language : undefined);
+          toast.info(t.text, {
+            duration: FIRST_ENABLE_TOAST_MS,
+            action: { label: t.button, onClick: () => {} },
+          });
+        },
+      ],
+    ],
+    enabledHost,
+  );
+
+  return useAutostartState(options);
 }
 
 export type UpdateStatus =

@@ -82,16 +82,32 @@ describe('presets and bands', () => {
 });
 
 // A context whose filters keep their automation, to read what the graph does.
-class EqContext extends FakeAudioContext {
+class EqContext {
+  static last: EqContext;
+  currentTime = 0;
+  state = 'running';
   links: [unknown, unknown][] = [];
+  constructor() {
+    EqContext.last = this;
+  }
+  private get clock() {
+    return this as unknown as FakeAudioContext;
+  }
+  resume() {
+    return Promise.resolve();
+  }
+  close() {
+    this.state = 'closed';
+    return Promise.resolve();
+  }
   createMediaElementSource() {
     return this.node({});
   }
   createBiquadFilter() {
-    return this.node({ type: '', frequency: new FakeParam(this, 350), Q: new FakeParam(this, 1), gain: new FakeParam(this, 0) });
+    return this.node({ type: '', frequency: new FakeParam(this.clock, 350), Q: new FakeParam(this.clock, 1), gain: new FakeParam(this.clock, 0) });
   }
   createGain() {
-    return this.node({ gain: new FakeParam(this, 1) });
+    return this.node({ gain: new FakeParam(this.clock, 1) });
   }
   createAnalyser() {
     return this.node({ fftSize: 0, smoothingTimeConstant: 0 });
@@ -108,15 +124,7 @@ class EqContext extends FakeAudioContext {
 describe('the equaliser in a browser graph', () => {
   let ctx: EqContext;
   beforeEach(() => {
-    vi.stubGlobal(
-      'AudioContext',
-      class extends EqContext {
-        constructor() {
-          super();
-          ctx = this;
-        }
-      },
-    );
+    vi.stubGlobal('AudioContext', EqContext);
   });
   afterEach(() => {
     teardownGraph();
@@ -126,6 +134,7 @@ describe('the equaliser in a browser graph', () => {
   it('is spliced between the deck gains and the high-pass when the graph is built, at the stored preset', () => {
     applyEqualizerPreset('bar');
     attachDecks(document.createElement('audio'), document.createElement('audio'));
+    ctx = EqContext.last;
     const eq = graph.eqFiltersRef.current;
     expect(eq.map((f) => [f.type, f.frequency.value, f.Q.value, f.gain.value])).toEqual(
       [32, 64, 125, 250, 500, 1000, 2000, 4000, 8000, 16000].map((hz, i) => ['peaking', hz, 1, EQ_PRESETS.bar[i]]),
@@ -139,6 +148,7 @@ describe('the equaliser in a browser graph', () => {
 
   it('moves a gain with a short ramp, never a step', () => {
     attachDecks(document.createElement('audio'), document.createElement('audio'));
+    ctx = EqContext.last;
     ctx.currentTime = 10;
     setEqualizerBand(3, 6);
     const gain = graph.eqFiltersRef.current[3].gain as unknown as FakeParam;
