@@ -20,6 +20,9 @@ constexpr double kLinkAhead = 1.0;       // s: a planned deck joins the mixer th
 constexpr GstClockTimeDiff kJoinMargin = 150 * GST_MSECOND;  // a deck joins this far ahead of what is mixed
 constexpr guint kLevelIntervalMs = 250;
 constexpr guint kWatchMs = 10;
+// An equaliser change ramps over this long, in steps of one tick (well under 1 dB a step).
+constexpr guint kEqRampMs = 150;
+constexpr guint kEqRampTickMs = 10;
 constexpr gint64 kSinkBufferUs = 400000;
 constexpr gint64 kSinkPeriodUs = 20000;
 constexpr const char* kDeckCaps = "audio/x-raw,format=F32LE,rate=48000,channels=2,layout=interleaved";
@@ -184,6 +187,7 @@ GstAudioOutput::~GstAudioOutput() {
   for (int d = 0; d < 2; ++d) drop_deck(*decks_[d]);
   teardown_output();
   if (watch_timer_) g_source_remove(watch_timer_);
+  if (eq_timer_) g_source_remove(eq_timer_);
   if (monitor_watch_) g_source_remove(monitor_watch_);
   if (monitor_) {
     gst_device_monitor_stop(monitor_);
@@ -216,9 +220,7 @@ bool GstAudioOutput::ensure_output() {
   g_object_set(level, "post-messages", TRUE, "interval", static_cast<guint64>(kLevelIntervalMs) * GST_MSECOND,
                nullptr);
   g_object_set(master_, "volume", volume_, nullptr);
-  for (std::size_t i = 0; i < equalizer_.size(); ++i) {
-    g_object_set(eq_, ("band" + std::to_string(i)).c_str(), equalizer_[i], nullptr);
-  }
+  apply_equalizer();
   // A deep buffer rides out a busy machine; dips wait for what is heard, so they follow it.
   g_object_set(sink_, "client-name", "Tunevara", "buffer-time", kSinkBufferUs, "latency-time", kSinkPeriodUs,
                nullptr);
@@ -670,7 +672,33 @@ void GstAudioOutput::set_volume(double volume) {
 }
 
 void GstAudioOutput::set_equalizer(const std::vector<double>& gains_db) {
-  equalizer_ = gains_db;
+  if (gains_db.size() != equalizer_.size()) return;
+  eq_target_ = gains_db;
+  if (!eq_) {
+    // Nothing sounds yet: the filter is built at these gains.
+    equalizer_ = eq_from_ = eq_target_;
+    return;
+  }
+  eq_from_ = equalizer_;
+  eq_ramp_start_us_ = g_get_monotonic_time();
+  if (eq_timer_) return;
+  eq_timer_ = g_timeout_add(kEqRampTickMs, +[](gpointer p) -> gboolean {
+    auto* self = static_cast<GstAudioOutput*>(p);
+    if (self->step_equalizer()) return G_SOURCE_CONTINUE;
+    self->eq_timer_ = 0;
+    return G_SOURCE_REMOVE;
+  }, this);
+}
+
+// One step of the ramp to the target gains; false once they are reached.
+bool GstAudioOutput::step_equalizer() {
+  const double t = std::min(1.0, static_cast<double>(g_get_monotonic_time() - eq_ramp_start_us_) / (kEqRampMs * 1000.0));
+  for (std::size_t i = 0; i < equalizer_.size(); ++i) equalizer_[i] = eq_from_[i] + (eq_target_[i] - eq_from_[i]) * t;
+  apply_equalizer();
+  return t < 1.0;
+}
+
+void GstAudioOutput::apply_equalizer() {
   if (!eq_) return;
   for (std::size_t i = 0; i < equalizer_.size(); ++i) {
     g_object_set(eq_, ("band" + std::to_string(i)).c_str(), equalizer_[i], nullptr);

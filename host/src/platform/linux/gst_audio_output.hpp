@@ -62,6 +62,8 @@ class GstAudioOutput : public AudioOutput {
   void watch();
   bool check_waits();
   Deck* deck_of(GstObject* element);
+  void apply_equalizer();
+  bool step_equalizer();
 
   AudioOutputEvents events_;
   std::unique_ptr<Deck> decks_[2];
@@ -74,7 +76,13 @@ class GstAudioOutput : public AudioOutput {
   std::atomic<GstClockTimeDiff> mixed_until_{0};
   double level_ = -100;
   double volume_ = 1.0;
+  // The equaliser's band gains: what the filter holds now, and where a change ramps
+  // to (a step in a filter's gain clicks).
   std::vector<double> equalizer_ = std::vector<double>(10, 0.0);
+  std::vector<double> eq_from_ = equalizer_;
+  std::vector<double> eq_target_ = equalizer_;
+  gint64 eq_ramp_start_us_ = 0;
+  guint eq_timer_ = 0;
   std::string device_;  // empty: default
   std::string device_name_;
   GstDeviceMonitor* monitor_ = nullptr;
