@@ -1,6 +1,6 @@
 // "Apparence": theme and accent colour (the settings provider applies both at once).
 import { useSettings } from '@/settings';
-import { SettingRow, SettingsSection } from './SettingsSection';
+import { ChoiceOptions, SettingRow, SettingsSection } from './SettingsSection';
 
 export const ACCENT_COLORS = ['#e8a87c', '#ec4899', '#f59e0b', '#10b981', '#06b6d4', '#ef4444', '#d4956a'] as const;
 
@@ -17,11 +17,7 @@ export function AppearanceSection() {
       <SettingRow>
         <label htmlFor="settings-theme">Thème</label>
         <select id="settings-theme" value={settings.theme} onChange={(e) => updateSettings({ theme: e.target.value })}>
-          {THEMES.map(([value, label]) => (
-            <option key={value} value={value}>
-              {label}
-            </option>
-          ))}
+          <ChoiceOptions choices={THEMES} />
         </select>
       </SettingRow>
       <SettingRow>

@@ -1,7 +1,7 @@
 // "Profil business": name, type and address of the shop, one field at a time.
 import { useBusinessStore } from '@/library';
 import { useSettings, type BusinessSettings } from '@/settings';
-import { SettingRow, SettingsSection } from './SettingsSection';
+import { ChoiceOptions, SettingRow, SettingsSection } from './SettingsSection';
 
 export const BUSINESS_TYPES = [
   ['restaurant', 'Restaurant'],
@@ -34,11 +34,7 @@ export function BusinessSection() {
             useBusinessStore.getState().setBusinessType(e.target.value);
           }}
         >
-          {BUSINESS_TYPES.map(([value, label]) => (
-            <option key={value} value={value}>
-              {label}
-            </option>
-          ))}
+          <ChoiceOptions choices={BUSINESS_TYPES} />
         </select>
       </SettingRow>
       <SettingRow>

@@ -4,6 +4,7 @@ import { useState } from 'react';
 import * as Dialog from '@radix-ui/react-dialog';
 import { useAutostartState } from '@/desktop';
 import { SettingRow, SettingsSection } from './SettingsSection';
+import '../shared/dialogs.css';
 
 export function DesktopSection() {
   const { enabled, busy, failure, toggle } = useAutostartState();
@@ -38,14 +39,14 @@ export function DesktopSection() {
       )}
       <Dialog.Root open={confirming} onOpenChange={(open) => !open && !busy && setConfirming(false)}>
         <Dialog.Portal>
-          <Dialog.Overlay className="settings-confirm-overlay" />
-          <Dialog.Content role="alertdialog" className="settings-confirm" aria-describedby="autostart-off-text">
-            <Dialog.Title className="settings-confirm-title">Désactiver le démarrage automatique ?</Dialog.Title>
+          <Dialog.Overlay className="app-dialog-overlay" />
+          <Dialog.Content role="alertdialog" className="app-dialog settings-confirm" aria-describedby="autostart-off-text">
+            <Dialog.Title className="app-dialog-title">Désactiver le démarrage automatique ?</Dialog.Title>
             <p id="autostart-off-text" className="settings-help">
               Vous devrez ouvrir Tunevara manuellement chaque matin.
             </p>
             {failure && <p className="settings-error">{failure}</p>}
-            <div className="settings-confirm-actions">
+            <div className="app-dialog-actions">
               <button type="button" className="btn btn-ghost" autoFocus disabled={busy} onClick={() => setConfirming(false)}>
                 Annuler
               </button>

@@ -22,3 +22,16 @@ export function SettingRow({ children, help }: { children: ReactNode; help?: Rea
     </div>
   );
 }
+
+/** The options of a list, from [value, label] pairs. */
+export function ChoiceOptions({ choices }: { choices: readonly (readonly [string, string])[] }) {
+  return (
+    <>
+      {choices.map(([value, label]) => (
+        <option key={value} value={value}>
+          {label}
+        </option>
+      ))}
+    </>
+  );
+}
