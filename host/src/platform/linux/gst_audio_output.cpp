@@ -20,9 +20,7 @@ constexpr double kLinkAhead = 1.0;       // s: a planned deck joins the mixer th
 constexpr GstClockTimeDiff kJoinMargin = 150 * GST_MSECOND;  // a deck joins this far ahead of what is mixed
 constexpr guint kLevelIntervalMs = 250;
 constexpr guint kWatchMs = 10;
-// An equaliser change ramps over this long, in steps of one tick (well under 1 dB a step).
-constexpr guint kEqRampMs = 150;
-constexpr guint kEqRampTickMs = 10;
+constexpr GstClockTimeDiff kEqRamp = 150 * GST_MSECOND;  // an equaliser change ramps over this long
 constexpr gint64 kSinkBufferUs = 400000;
 constexpr gint64 kSinkPeriodUs = 20000;
 constexpr const char* kDeckCaps = "audio/x-raw,format=F32LE,rate=48000,channels=2,layout=interleaved";
@@ -187,7 +185,6 @@ GstAudioOutput::~GstAudioOutput() {
   for (int d = 0; d < 2; ++d) drop_deck(*decks_[d]);
   teardown_output();
   if (watch_timer_) g_source_remove(watch_timer_);
-  if (eq_timer_) g_source_remove(eq_timer_);
   if (monitor_watch_) g_source_remove(monitor_watch_);
   if (monitor_) {
     gst_device_monitor_stop(monitor_);
@@ -220,7 +217,26 @@ bool GstAudioOutput::ensure_output() {
   g_object_set(level, "post-messages", TRUE, "interval", static_cast<guint64>(kLevelIntervalMs) * GST_MSECOND,
                nullptr);
   g_object_set(master_, "volume", volume_, nullptr);
-  apply_equalizer();
+  {
+    std::lock_guard<std::mutex> hold(eq_ramp_.lock);
+    eq_ramp_.applied = eq_ramp_.to;
+    eq_ramp_.active = false;
+    for (std::size_t i = 0; i < eq_ramp_.applied.size(); ++i) {
+      g_object_set(eq_, ("band" + std::to_string(i)).c_str(), eq_ramp_.applied[i], nullptr);
+    }
+  }
+  GstPad* eq_in = gst_element_get_static_pad(eq_, "sink");
+  gst_pad_add_probe(
+      eq_in, GST_PAD_PROBE_TYPE_BUFFER,
+      +[](GstPad*, GstPadProbeInfo* info, gpointer data) -> GstPadProbeReturn {
+        GstBuffer* b = GST_PAD_PROBE_INFO_BUFFER(info);
+        if (GST_BUFFER_PTS_IS_VALID(b)) {
+          static_cast<GstAudioOutput*>(data)->step_equalizer(static_cast<GstClockTimeDiff>(GST_BUFFER_PTS(b)));
+        }
+        return GST_PAD_PROBE_OK;
+      },
+      this, nullptr);
+  gst_object_unref(eq_in);
   // A deep buffer rides out a busy machine; dips wait for what is heard, so they follow it.
   g_object_set(sink_, "client-name", "Tunevara", "buffer-time", kSinkBufferUs, "latency-time", kSinkPeriodUs,
                nullptr);
@@ -672,36 +688,35 @@ void GstAudioOutput::set_volume(double volume) {
 }
 
 void GstAudioOutput::set_equalizer(const std::vector<double>& gains_db) {
-  if (gains_db.size() != equalizer_.size()) return;
-  eq_target_ = gains_db;
+  std::lock_guard<std::mutex> hold(eq_ramp_.lock);
+  if (gains_db.size() != eq_ramp_.to.size()) return;
+  eq_ramp_.to = gains_db;
   if (!eq_) {
     // Nothing sounds yet: the filter is built at these gains.
-    equalizer_ = eq_from_ = eq_target_;
+    eq_ramp_.applied = gains_db;
     return;
   }
-  eq_from_ = equalizer_;
-  eq_ramp_start_us_ = g_get_monotonic_time();
-  if (eq_timer_) return;
-  eq_timer_ = g_timeout_add(kEqRampTickMs, +[](gpointer p) -> gboolean {
-    auto* self = static_cast<GstAudioOutput*>(p);
-    if (self->step_equalizer()) return G_SOURCE_CONTINUE;
-    self->eq_timer_ = 0;
-    return G_SOURCE_REMOVE;
-  }, this);
+  // From the next buffer the filter sees, a short ramp.
+  eq_ramp_.from = eq_ramp_.applied;
+  eq_ramp_.start = mixed_until();
+  eq_ramp_.active = true;
 }
 
-// One step of the ramp to the target gains; false once they are reached.
-bool GstAudioOutput::step_equalizer() {
-  const double t = std::min(1.0, static_cast<double>(g_get_monotonic_time() - eq_ramp_start_us_) / (kEqRampMs * 1000.0));
-  for (std::size_t i = 0; i < equalizer_.size(); ++i) equalizer_[i] = eq_from_[i] + (eq_target_[i] - eq_from_[i]) * t;
-  apply_equalizer();
-  return t < 1.0;
-}
-
-void GstAudioOutput::apply_equalizer() {
-  if (!eq_) return;
-  for (std::size_t i = 0; i < equalizer_.size(); ++i) {
-    g_object_set(eq_, ("band" + std::to_string(i)).c_str(), equalizer_[i], nullptr);
+// On the streaming thread, before the filter processes the buffer that starts at `at`.
+void GstAudioOutput::step_equalizer(GstClockTimeDiff at) {
+  std::vector<double> gains;
+  {
+    std::lock_guard<std::mutex> hold(eq_ramp_.lock);
+    if (!eq_ramp_.active) return;
+    const double t = std::clamp(static_cast<double>(at - eq_ramp_.start) / static_cast<double>(kEqRamp), 0.0, 1.0);
+    for (std::size_t i = 0; i < eq_ramp_.to.size(); ++i) {
+      eq_ramp_.applied[i] = eq_ramp_.from[i] + (eq_ramp_.to[i] - eq_ramp_.from[i]) * t;
+    }
+    eq_ramp_.active = t < 1.0;
+    gains = eq_ramp_.applied;
+  }
+  for (std::size_t i = 0; i < gains.size(); ++i) {
+    g_object_set(eq_, ("band" + std::to_string(i)).c_str(), gains[i], nullptr);
   }
 }
 

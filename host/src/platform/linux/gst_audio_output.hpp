@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -62,8 +63,7 @@ class GstAudioOutput : public AudioOutput {
   void watch();
   bool check_waits();
   Deck* deck_of(GstObject* element);
-  void apply_equalizer();
-  bool step_equalizer();
+  void step_equalizer(GstClockTimeDiff at);
 
   AudioOutputEvents events_;
   std::unique_ptr<Deck> decks_[2];
@@ -76,13 +76,18 @@ class GstAudioOutput : public AudioOutput {
   std::atomic<GstClockTimeDiff> mixed_until_{0};
   double level_ = -100;
   double volume_ = 1.0;
-  // The equaliser's band gains: what the filter holds now, and where a change ramps
-  // to (a step in a filter's gain clicks).
-  std::vector<double> equalizer_ = std::vector<double>(10, 0.0);
-  std::vector<double> eq_from_ = equalizer_;
-  std::vector<double> eq_target_ = equalizer_;
-  gint64 eq_ramp_start_us_ = 0;
-  guint eq_timer_ = 0;
+  // The equaliser's band gains. A change ramps on the output's own clock: a probe on
+  // the filter's input moves the gains buffer by buffer (a step in a filter's gain
+  // clicks). Written on the main thread, read on the streaming thread.
+  struct EqualizerRamp {
+    std::mutex lock;
+    std::vector<double> from = std::vector<double>(10, 0.0);
+    std::vector<double> to = from;
+    std::vector<double> applied = from;
+    GstClockTimeDiff start = 0;
+    bool active = false;
+  };
+  EqualizerRamp eq_ramp_;
   std::string device_;  // empty: default
   std::string device_name_;
   GstDeviceMonitor* monitor_ = nullptr;
