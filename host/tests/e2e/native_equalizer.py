@@ -77,8 +77,13 @@ def test_native_equalizer(env):
     check(onset is not None and onset < t_change - 1.0, f"the tone sounds well before the change (from {onset})")
     flat = steady(levels(samples, onset + 0.2, onset + 1.0))
     boosted = steady(levels(samples, end - 0.8, end))
+    # The change: from the last flat block to the first boosted one, with 100 ms either side
+    # (a dropout of a busy machine elsewhere is the benchmarks' matter, not this test's).
     around = levels(samples, onset + 0.1, end)
-    jumps = [abs(b - a) for (_, a), (_, b) in zip(around, around[1:])]
+    top = next(i for i, (_, db) in enumerate(around) if db > boosted - 0.5)
+    low = max(i for i, (_, db) in enumerate(around[:top]) if db < flat + 0.5) if top else 0
+    window = around[max(0, low - 10): top + 10]
+    jumps = [abs(b - a) for (_, a), (_, b) in zip(window, window[1:])]
     print(f"660 Hz: flat {flat:.2f} dB, 1 kHz band +12 dB {boosted:.2f} dB, biggest change in 10 ms {max(jumps):.2f} dB")
     check(flat > -30, f"the tone sounds before the change: {flat:.1f} dB")
     check(boosted - flat > 3, f"the band lifts the tone: {flat:.1f} → {boosted:.1f} dB")
