@@ -185,3 +185,19 @@ describe('the equaliser in the desktop host', () => {
     expect(host.callsOf('plugin:audio|set_equalizer')[1].args).toEqual({ gains: [-3, 3, 2, 1, -1, -1, 1, 2, 2, 2] });
   });
 });
+
+describe('a full local storage', () => {
+  it('keeps the change for the run and says it could not be saved', async () => {
+    const { toast } = await import('sonner');
+    const error = vi.spyOn(toast, 'error').mockImplementation(() => 'id');
+    vi.spyOn(console, 'warn').mockImplementation(() => {});
+    const setItem = vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+      throw new DOMException('full', 'QuotaExceededError');
+    });
+    applyEqualizerPreset('cafe');
+    setItem.mockRestore();
+    expect(equalizerStore.get()).toEqual({ preset: 'cafe', gains: [...EQ_PRESETS.cafe] });
+    expect(error).toHaveBeenCalledWith(expect.stringContaining("n'a pas pu être enregistré"), { id: 'eq-persist-failed' });
+    vi.restoreAllMocks();
+  });
+});

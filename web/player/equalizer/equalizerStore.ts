@@ -3,6 +3,7 @@
 // every change, written through, re-read when another window changes a key. The
 // audio graph follows it; the settings screen writes it.
 import { useSyncExternalStore } from 'react';
+import { toast } from 'sonner';
 import { readJson, readString, writeJson, writeString } from '@/shared/persistence';
 import { KEY_EQ_BANDS, KEY_EQ_PRESET } from '@/shared/storage-keys';
 import { clampGain, EQ_BAND_COUNT, EQ_PRESETS, isPresetName, parseGains, type EqPreset } from './bands';
@@ -32,8 +33,12 @@ function replace(next: EqualizerState) {
 }
 
 function persist(next: EqualizerState) {
-  writeString(KEY_EQ_PRESET, next.preset, LOG);
-  writeJson(KEY_EQ_BANDS, next.gains, LOG);
+  const saved = writeString(KEY_EQ_PRESET, next.preset, LOG) && writeJson(KEY_EQ_BANDS, next.gains, LOG);
+  if (!saved) {
+    toast.error("Le réglage de l'égaliseur n'a pas pu être enregistré sur cet appareil. Il reste actif jusqu'à la fermeture de l'application.", {
+      id: 'eq-persist-failed',
+    });
+  }
   replace(next);
 }
 
