@@ -13,6 +13,10 @@ interface ImportMetaEnv {
   readonly APP_SENTRY_DSN: string;
   /** Host-name suffix of preview deployments, treated like a development host. */
   readonly APP_PREVIEW_HOST_SUFFIX: string;
+  /** Company-search service (API Recherche d'entreprises or the local stand-in). */
+  readonly APP_COMPANY_SEARCH_URL: string;
+  /** Mail domain of placeholder addresses for prospects created without one. */
+  readonly APP_VENDOR_MAIL_DOMAIN: string;
 }
 
 interface ImportMeta {

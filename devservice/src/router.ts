@@ -52,6 +52,17 @@ const authed = t.procedure.use(({ ctx, next }) => {
   return next({ ctx: { ...ctx, principal: ctx.principal } });
 });
 
+/** Roles that may read and write the sales CRM (names, phones, e-mails, notes). */
+export const FIELD_ROLES: ReadonlySet<string> = new Set(['field', 'admin']);
+
+const fieldStaff = authed.use(({ ctx, next }) => {
+  const role = ctx.principal.user.role;
+  if (ctx.principal.isGuest || !role || !FIELD_ROLES.has(role)) {
+    throw new TRPCError({ code: 'FORBIDDEN', message: 'Accès réservé aux équipes terrain' });
+  }
+  return next();
+});
+
 const id = z.string().trim().min(1).max(100);
 const shortText = (max: number) => z.string().trim().max(max);
 
@@ -283,7 +294,7 @@ export const appRouter = t.router({
   }),
 
   crmActivities: t.router({
-    list: authed.input(z.object({ salonId: id, limit: z.number().int().min(1).max(100).default(20) })).query(({ ctx, input }) => {
+    list: fieldStaff.input(z.object({ salonId: id, limit: z.number().int().min(1).max(100).default(20) })).query(({ ctx, input }) => {
       prospectOrThrow(ctx.db, input.salonId);
       const rows = ctx.db
         .prepare('SELECT id, channel, subject, body, created_at FROM crm_activities WHERE salon_id = ? ORDER BY created_at DESC, rowid DESC LIMIT ?')
@@ -292,11 +303,11 @@ export const appRouter = t.router({
         activities: rows.map((r) => ({ id: r.id, channel: r.channel, subject: r.subject, body: r.body, createdAt: new Date(r.created_at) })),
       };
     }),
-    createNote: authed.input(z.object({ salonId: id, body: z.string().trim().min(1).max(5000) })).mutation(({ ctx, input }) => {
+    createNote: fieldStaff.input(z.object({ salonId: id, body: z.string().trim().min(1).max(5000) })).mutation(({ ctx, input }) => {
       prospectOrThrow(ctx.db, input.salonId);
       return { id: addActivity(ctx.db, input.salonId, 'NOTE', null, input.body, userId(ctx)) };
     }),
-    logD2DVisit: authed
+    logD2DVisit: fieldStaff
       .input(z.object({ salonId: id, subject: z.string().trim().min(1).max(200), body: shortText(5000).optional() }))
       .mutation(({ ctx, input }) => {
         prospectOrThrow(ctx.db, input.salonId);
@@ -466,7 +477,7 @@ export const appRouter = t.router({
 
   salons: t.router({
     mineCurrent: authed.query(({ ctx }) => establishment(ctx.db, userId(ctx))),
-    list: authed
+    list: fieldStaff
       .input(z.object({ limit: z.number().int().min(1).max(500).default(200), lifecycleStage: z.enum(LIFECYCLE_STAGES).optional() }))
       .query(({ ctx, input }) => {
         const rows = (
@@ -476,8 +487,8 @@ export const appRouter = t.router({
         ) as ProspectRow[];
         return { salons: rows.map(prospectRecord) };
       }),
-    byId: authed.input(z.object({ id })).query(({ ctx, input }) => ({ salon: prospectRecord(prospectOrThrow(ctx.db, input.id)) })),
-    create: authed
+    byId: fieldStaff.input(z.object({ id })).query(({ ctx, input }) => ({ salon: prospectRecord(prospectOrThrow(ctx.db, input.id)) })),
+    create: fieldStaff
       .input(
         z.object({
           legalName: z.string().trim().min(1, 'Le nom du commerce est requis').max(200),
@@ -490,6 +501,7 @@ export const appRouter = t.router({
           contactEmail: z.string().trim().max(320).regex(/^[^\s@]+@[^\s@]+\.[^\s@]+$/, 'adresse e-mail invalide'),
           source: z.literal('d2d'),
           notes: shortText(5000).optional(),
+          lifecycleStage: z.enum(['ENGAGED', 'LEAD', 'NURTURE']).optional(),
         }),
       )
       .mutation(({ ctx, input }) => {
@@ -498,18 +510,18 @@ export const appRouter = t.router({
         ctx.db
           .prepare(
             `INSERT INTO prospects (id, name, legal_name, contact_phone, email, siret, lifecycle_stage, source, notes, created_by, created_at, updated_at)
-             VALUES (?, ?, ?, ?, ?, ?, 'LEAD', ?, ?, ?, ?, ?)`,
+             VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
           )
-          .run(salonId, input.legalName, input.legalName, input.contactPhone || null, input.contactEmail, input.siret || null, input.source, input.notes || null, userId(ctx), now, now);
+          .run(salonId, input.legalName, input.legalName, input.contactPhone || null, input.contactEmail, input.siret || null, input.lifecycleStage ?? 'LEAD', input.source, input.notes || null, userId(ctx), now, now);
         return { id: salonId };
       }),
-    previewStatusActions: authed
+    previewStatusActions: fieldStaff
       .input(z.object({ salonId: id, status: z.enum(STATUS_CODES), metadata: metadataSchema.optional() }))
       .query(({ ctx, input }) => {
         const row = prospectOrThrow(ctx.db, input.salonId);
         return previewStatus(row.lifecycle_stage, input.status, input.metadata);
       }),
-    confirmStatus: authed
+    confirmStatus: fieldStaff
       .input(z.object({ salonId: id, status: z.enum(STATUS_CODES), metadata: metadataSchema.optional() }))
       .mutation(({ ctx, input }) => {
         const row = prospectOrThrow(ctx.db, input.salonId);

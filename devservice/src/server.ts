@@ -16,6 +16,7 @@ import { nowIso, openDatabase, type DB } from './db.ts';
 import { applyCors, bearerToken, HttpError, originAllowed, readJsonObject, sendError, sendJson, type CorsPolicy } from './http.ts';
 import { certificatePdf } from './pdf.ts';
 import { appRouter, profileRow } from './router.ts';
+import { SearchError, searchCompanies } from './companies.ts';
 import { handleAccountRoute, handleIdentityRoute } from './routes-auth.ts';
 import { MAX_SOCKET_MESSAGE, ZoneHub } from './zones.ts';
 
@@ -248,6 +249,15 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
     if (path.startsWith('/__dev/')) {
       if (!options.inspect) throw new HttpError(404, 'Introuvable');
       return handleInspect(url, req, res);
+    }
+    if (path === '/search' && req.method === 'GET') {
+      // The company-search stand-in: public, no session, like the service it replaces.
+      try {
+        return sendJson(res, 200, searchCompanies(url.searchParams));
+      } catch (error) {
+        if (error instanceof SearchError) throw new HttpError(400, error.message);
+        throw error;
+      }
     }
     if (path === '/health' || path === '/') return sendJson(res, 200, { ok: true, service: 'tunevara-devservice' });
     if (path.startsWith('/api/auth/')) {

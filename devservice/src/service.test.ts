@@ -55,6 +55,13 @@ async function post(path: string, body: unknown, headers: Record<string, string>
   return { status: response.status, body: text ? (JSON.parse(text) as Record<string, unknown>) : null };
 }
 
+/** A signed-in account with the given role: its access token. */
+async function signedIn(email: string, role: string): Promise<string> {
+  await service.accounts.create(email, 'motdepasse-solide', role);
+  const answer = await login(email, 'motdepasse-solide');
+  return (answer.body as { jwt: string }).jwt;
+}
+
 async function login(email: string, password: string) {
   return post('/api/auth/login', { email, password, turnstileToken: 'tok' }, { 'X-Device-Seed': 'seed-1' });
 }
@@ -123,21 +130,86 @@ describe('procedures', () => {
   });
 
   it('moves a prospect through a visit status and records the visit', async () => {
-    const list = await call('query', [['salons.list', { limit: 200, lifecycleStage: 'LEAD' }]]);
+    const token = await signedIn('terrain-statut@exemple.fr', 'field');
+    const list = await call('query', [['salons.list', { limit: 200, lifecycleStage: 'LEAD' }]], token);
     const salons = (list.results[0].ok ? list.results[0].data.salons : []) as { id: string; lifecycleStage: string }[];
     expect(salons.length).toBeGreaterThan(0);
     expect(salons.every((s) => s.lifecycleStage === 'LEAD')).toBe(true);
     const salonId = salons[0].id;
-    const preview = await call('query', [['salons.previewStatusActions', { salonId, status: 'B_DEMO_SCHEDULED', metadata: { date: '2030-01-15' } }]]);
+    const preview = await call('query', [['salons.previewStatusActions', { salonId, status: 'B_DEMO_SCHEDULED', metadata: { date: '2030-01-15' } }]], token);
     expect(preview.results[0]).toMatchObject({ ok: true, data: { lifecycleChange: 'ENGAGED' } });
-    await call('mutation', [['salons.confirmStatus', { salonId, status: 'B_DEMO_SCHEDULED', metadata: undefined }]]);
-    const after = await call('query', [
-      ['salons.byId', { id: salonId }],
-      ['crmActivities.list', { salonId, limit: 20 }],
-    ]);
+    await call('mutation', [['salons.confirmStatus', { salonId, status: 'B_DEMO_SCHEDULED', metadata: undefined }]], token);
+    const after = await call(
+      'query',
+      [
+        ['salons.byId', { id: salonId }],
+        ['crmActivities.list', { salonId, limit: 20 }],
+      ],
+      token,
+    );
     expect(after.results[0]).toMatchObject({ ok: true, data: { salon: { lifecycleStage: 'ENGAGED' } } });
     const activities = (after.results[1].ok ? after.results[1].data.activities : []) as { subject: string }[];
     expect(activities[0].subject).toBe('Statut : Demo planifiée');
+  });
+
+  it.each([
+    { name: 'the guest', role: null },
+    { name: 'a shop account', role: 'shop' },
+  ])('keeps the sales CRM from $name', async ({ role }) => {
+    const token = role === null ? 'anon-bearer' : await signedIn(`boutique-${role}@exemple.fr`, role);
+    const reads = await call('query', [['salons.list', { limit: 200 }], ['salons.byId', { id: 'x' }], ['crmActivities.list', { salonId: 'x', limit: 20 }]], token);
+    expect(reads.status).toBe(403);
+    expect(reads.results.map((r) => (r.ok ? 'ok' : r.error.message))).toEqual(Array(3).fill('Accès réservé aux équipes terrain'));
+    const writes = await call(
+      'mutation',
+      [
+        ['salons.create', { legalName: 'Intrus', contactEmail: 'a@b.fr', source: 'd2d' }],
+        ['crmActivities.createNote', { salonId: 'x', body: 'note' }],
+        ['crmActivities.logD2DVisit', { salonId: 'x', subject: 'Visite' }],
+        ['salons.confirmStatus', { salonId: 'x', status: 'A_TO_VISIT' }],
+      ],
+      token,
+    );
+    expect(writes.results.every((r) => !r.ok && r.error.message === 'Accès réservé aux équipes terrain')).toBe(true);
+    // The caller's own establishment is not sales data: it stays open.
+    expect((await call('query', [['salons.mineCurrent', undefined]], token)).results[0].ok).toBe(true);
+  });
+
+  it('creates a prospect with the chosen disposition', async () => {
+    const token = await signedIn('terrain-ajout@exemple.fr', 'field');
+    const created = await call('mutation', [['salons.create', { legalName: 'Chez Nous', contactEmail: 'a@b.fr', source: 'd2d', lifecycleStage: 'ENGAGED' }]], token);
+    const id = created.results[0].ok ? String(created.results[0].data.id) : '';
+    const read = await call('query', [['salons.byId', { id }]], token);
+    expect(read.results[0]).toMatchObject({ ok: true, data: { salon: { legalName: 'Chez Nous', lifecycleStage: 'ENGAGED' } } });
+  });
+});
+
+describe('company search', () => {
+  async function search(query: Record<string, string>) {
+    const response = await fetch(`${service.url}/search?${new URLSearchParams(query)}`, { headers: { Accept: 'application/json' } });
+    return { status: response.status, body: (await response.json()) as { results?: { nom_complet: string; siege: { libelle_commune: string } }[]; error?: string } };
+  }
+
+  it('answers active businesses within the radius of a point', async () => {
+    const { status, body } = await search({ lat: '48.86475', long: '2.34695', radius: '1', per_page: '10', etat_administratif: 'A' });
+    expect(status).toBe(200);
+    const names = body.results!.map((r) => r.nom_complet);
+    expect(names).toContain('CAFE DES PETITS CARREAUX (SARL LES PETITS CARREAUX)');
+    expect(names).not.toContain('ANCIENNE EPICERIE MANDAR'); // closed
+    expect(names.some((n) => n.startsWith('SALLE DE SPORT TURENNE'))).toBe(false); // 1.6 km away
+    expect(body.results!.every((r) => r.siege.libelle_commune === 'PARIS')).toBe(true);
+  });
+
+  it.each([
+    { query: { q: 'bellecour' }, first: 'COIFFURE BELLECOUR (SAS BELLECOUR BEAUTE)' },
+    { query: { q: 'sainte catherine bordeaux' }, first: 'BOUTIQUE SAINTE-CATHERINE' },
+  ])('finds $query.q by text', async ({ query, first }) => {
+    const { body } = await search(query);
+    expect(body.results![0].nom_complet).toBe(first);
+  });
+
+  it.each<Record<string, string>>([{ lat: 'abc', long: '2' }, { lat: '48', long: '2', radius: '500' }, { q: 'a' }])('refuses %o with a 400', async (query) => {
+    expect((await search(query)).status).toBe(400);
   });
 });
 

@@ -60,17 +60,31 @@ describe('route guard and open routes', () => {
     expect(screen.getByText('Chargement...')).toBeInTheDocument();
   });
 
-  it.each(['/kiosk', '/field'])('%s opens without a user and without the layout', async (path) => {
+  it('/kiosk opens without a user and without the layout', async () => {
     auth.state = { user: null, loading: false };
-    at(path);
-    await waitFor(() => expect(document.querySelector('.kiosk, .main-view, .field-mode')).not.toBeNull());
-    expect(window.location.pathname).toBe(path);
+    at('/kiosk');
+    await waitFor(() => expect(document.querySelector('.kiosk, .main-view')).not.toBeNull());
+    expect(window.location.pathname).toBe('/kiosk');
     expect(document.querySelector('.sidebar')).toBeNull();
   });
 
-  it('?role=field lands on /field', async () => {
+  it('?role=field lands a member of the sales team on /field, outside the layout', async () => {
+    auth.state = { user: { id: 'u-field', email: 'terrain@tunevara.fr', app_metadata: { role: 'field' } }, loading: false };
     at('/library?role=field');
     await waitFor(() => expect(window.location.pathname).toBe('/field'));
+    await waitFor(() => expect(document.querySelector('.field-mode')).not.toBeNull());
+    expect(document.querySelector('.sidebar')).toBeNull();
+  });
+
+  it.each([
+    { who: 'nobody', user: null, lands: '/login' },
+    { who: 'the guest', user: { id: 'guest-mode', email: 'invite@tunevara.local', isGuest: true }, lands: '/' },
+    { who: 'a shop account', user: { id: 'u-shop', email: 'gerant@boutique.fr', app_metadata: { provider: 'email' } }, lands: '/' },
+  ])('/field sends $who to $lands', async ({ user, lands }) => {
+    auth.state = { user, loading: false };
+    at('/field');
+    await waitFor(() => expect(window.location.pathname).toBe(lands));
+    expect(document.querySelector('.field-mode')).toBeNull();
   });
 
   it('an unknown path shows the not-found screen inside the layout', async () => {

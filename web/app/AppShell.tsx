@@ -81,8 +81,10 @@ export function AppShell() {
   const theme = useThemeAttribute();
   const signedIn = Boolean(useOptionalAuth()?.user);
 
-  const signIn = isSignInPath(pathname);
-  const hidePlayer = signIn || pathname === '/kiosk';
+  // Field mode is an application of its own: no player, search, chat or tours over it.
+  const field = pathname === '/field' || pathname.startsWith('/field/');
+  const bare = isSignInPath(pathname) || field;
+  const hidePlayer = bare || pathname === '/kiosk';
 
   const onOnboardingComplete = useCallback(
     (answers: Record<string, unknown>) => {
@@ -103,9 +105,9 @@ export function AppShell() {
         </div>
       </AudioGraphProvider>
 
-      {!signIn && <Suspense fallback={null}><SearchModal /></Suspense>}
+      {!bare && <Suspense fallback={null}><SearchModal /></Suspense>}
 
-      {!signIn && signedIn && (
+      {!bare && signedIn && (
         <Suspense fallback={null}>
           <SAVChatWidget />
         </Suspense>
@@ -120,13 +122,13 @@ export function AppShell() {
         </Suspense>
       )}
 
-      {!signIn && hasAcknowledgedAIDisclosure && showOnboarding && (
+      {!bare && hasAcknowledgedAIDisclosure && showOnboarding && (
         <Suspense fallback={null}>
           <Onboarding onComplete={onOnboardingComplete} />
         </Suspense>
       )}
 
-      {!signIn && hasAcknowledgedAIDisclosure && (
+      {!bare && hasAcknowledgedAIDisclosure && (
         <Suspense fallback={null}>
           <PlayerTour />
         </Suspense>

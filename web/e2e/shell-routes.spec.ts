@@ -50,7 +50,8 @@ test('unknown paths show the not-found screen; /certificate opens the certificat
 
 test('open routes render without the layout', async ({ page }) => {
   await seedReturningShop(page);
-  for (const path of ['/kiosk', '/field', '/login']) {
+  // (/field is open too, but only to the sales team: field-mode.spec.ts.)
+  for (const path of ['/kiosk', '/login']) {
     await page.goto(path);
     await expect(page.locator('aside.sidebar'), path).toHaveCount(0);
     await expect(page.locator('#root h1, #root h2, #root p').first(), path).toBeVisible();
@@ -59,11 +60,12 @@ test('open routes render without the layout', async ({ page }) => {
   await expect(page.locator('.player-area')).toBeHidden();
 });
 
-test('role=field lands on /field and replaces the history entry', async ({ page }) => {
+test('role=field goes through /field, which sends the guest home, replacing the history entries', async ({ page }) => {
   await seedReturningShop(page);
   await page.goto('/settings');
   await page.goto('/library?role=field');
-  await expect(page).toHaveURL(/\/field$/);
+  await expect(page).toHaveURL(/\/$/);
+  await expect(page.locator('.field-mode')).toHaveCount(0);
   await page.goBack();
   await expect(page).toHaveURL(/\/settings$/);
 });

@@ -173,6 +173,8 @@ export interface Procedures {
       contactEmail: string;
       source: 'd2d';
       notes: string | undefined;
+      /** The disposition chosen on the spot: the prospect's first stage. */
+      lifecycleStage?: 'ENGAGED' | 'LEAD' | 'NURTURE';
     };
     output: { id: Identifier };
   };

@@ -25,6 +25,10 @@ export interface ServiceConfig {
   posthogKey: string;
   posthogHost: string;
   sentryDsn: string;
+  /** Origin of the company-search service (its `/search` path): field mode's quick add. */
+  companySearchUrl: string;
+  /** The vendor's mail domain, for the placeholder address of a prospect created without one. */
+  vendorMailDomain: string;
 }
 
 type TestOverride = Partial<Record<keyof ServiceConfig, string>>;
@@ -56,7 +60,7 @@ export function isLoopbackUrl(url: string): boolean {
   }
 }
 
-const URL_FIELDS: (keyof ServiceConfig)[] = ['apiBase', 'serviceOrigin', 'supportOrigin', 'supabaseUrl'];
+const URL_FIELDS: (keyof ServiceConfig)[] = ['apiBase', 'serviceOrigin', 'supportOrigin', 'supabaseUrl', 'companySearchUrl'];
 
 function buildConfig(): ServiceConfig {
   return {
@@ -71,6 +75,8 @@ function buildConfig(): ServiceConfig {
     posthogKey: env('APP_POSTHOG_KEY'),
     posthogHost: stripSlash(env('APP_POSTHOG_HOST')),
     sentryDsn: env('APP_SENTRY_DSN'),
+    companySearchUrl: stripSlash(env('APP_COMPANY_SEARCH_URL') || 'http://127.0.0.1:8787'),
+    vendorMailDomain: env('APP_VENDOR_MAIL_DOMAIN') || 'tunevara.fr',
   };
 }
 

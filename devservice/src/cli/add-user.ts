@@ -1,4 +1,4 @@
-// npm run add-user -- <email> [--role admin]
+// npm run add-user -- <email> [--role admin|field]
 // Creates an account. The password is read from the environment variable
 // DEVSERVICE_PASSWORD (never from the command line, which other users can see);
 // without it the account waits for its first password (the "no_password" path).
@@ -12,7 +12,7 @@ const email = args.find((a) => !a.startsWith('--'));
 const roleIndex = args.indexOf('--role');
 const role = roleIndex >= 0 ? args[roleIndex + 1] : null;
 if (!email) {
-  console.error('usage: npm run add-user -- <email> [--role admin]   (password in DEVSERVICE_PASSWORD)');
+  console.error('usage: npm run add-user -- <email> [--role admin|field]   (password in DEVSERVICE_PASSWORD)');
   process.exit(2);
 }
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');

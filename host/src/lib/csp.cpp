@@ -20,6 +20,7 @@ CspHosts build_csp_hosts() {
   h.posthog_hosts = split_words(build::kPosthogHosts);
   h.sentry_domain = build::kSentryDomain;
   h.turnstile_host = build::kTurnstileHost;
+  h.company_search_host = build::kCompanySearchHost;
   h.media_host = build::kMediaHost;
   h.vendor_domain = build::kVendorDomain;
   h.update_host = build::kUpdateHost;
@@ -60,6 +61,7 @@ std::string build_csp(const CspInputs& in) {
   for (const auto& p : h.posthog_hosts) add(connect, "https://" + p);
   add(connect, "https://*." + h.sentry_domain);
   add(connect, "https://" + h.turnstile_host);
+  if (!h.company_search_host.empty()) add(connect, "https://" + h.company_search_host);
   if (!h.update_host.empty()) add(connect, "https://" + h.update_host);
   d.emplace_back("connect-src", connect);
 

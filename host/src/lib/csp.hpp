@@ -11,6 +11,7 @@ struct CspHosts {
   std::vector<std::string> posthog_hosts;  // EU ingestion host, EU asset host
   std::string sentry_domain;               // ingest.sentry.io (any subdomain)
   std::string turnstile_host;              // challenges.cloudflare.com
+  std::string company_search_host;         // recherche-entreprises.api.gouv.fr, or empty
   std::string media_host;                  // media.tunevara.app
   std::string vendor_domain;               // tunevara.app (any subdomain)
   std::string update_host;                 // releases.tunevara.app

@@ -119,6 +119,32 @@ def test_bridge_version(env, opts):
         wd.quit()
 
 
+def test_links_and_location(env, opts):
+    wd = WebDriver(env)
+    try:
+        wd.wait_loaded()
+        # A dialler or map link is refused; the log names its scheme, never the number or the place.
+        for link in ("tel:+33142360001", "geo:48.8647,2.3469?q=Le%20Comptoir"):
+            wd.execute("const a = document.createElement('a'); a.href = arguments[0]; document.body.appendChild(a);"
+                       " a.click(); a.remove();", link)
+        wait_for(lambda: "Refused navigation (geo: link)" in env.log_text(), 15, "the refused geo: link line")
+        log = env.log_text()
+        check("Refused navigation (tel: link)" in log, "the refused tel: link is logged")
+        for secret in ("142360001", "48.8647", "Comptoir"):
+            check(secret not in log, f"the log keeps {secret!r} out")
+        check(wd.execute("return location.protocol") == "tunevara:", "the window stays on the app")
+        # The app's own page is answered when it asks for the location: the request is not refused
+        # (without a location service here, the answer may be "unavailable", never "denied").
+        code = wd.execute_async(
+            "const done = arguments[arguments.length - 1];"
+            "navigator.geolocation.getCurrentPosition(() => done(0), (e) => done(e.code), {timeout: 8000});",
+            timeout=20)
+        print(f"location answer: {code}")
+        check(code != 1, f"location permission granted to the app's own page (error code {code})")
+    finally:
+        wd.quit()
+
+
 def test_login_start_hidden(env, opts):
     proc = env.launch("--autostart")
     wait_for(lambda: "App launch — is_autostart: true — crash_loop: false" in env.log_text(), 30, "the launch line")

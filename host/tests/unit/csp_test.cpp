@@ -14,6 +14,7 @@ CspHosts vendor_hosts() {
   h.posthog_hosts = {"eu.i.posthog.com", "eu-assets.i.posthog.com"};
   h.sentry_domain = "ingest.sentry.io";
   h.turnstile_host = "challenges.cloudflare.com";
+  h.company_search_host = "recherche-entreprises.api.gouv.fr";
   h.media_host = "media.tunevara.app";
   h.vendor_domain = "tunevara.app";
   h.update_host = "releases.tunevara.app";
@@ -29,7 +30,7 @@ TEST(Csp, DirectivesInOrderWithTheirSources) {
             "connect-src 'self' ipc: http://ipc.localhost http://127.0.0.1:8787 ws://127.0.0.1:8787 "
             "https://api.tunevara.app wss://api.tunevara.app https://*.supabase.co wss://*.supabase.co "
             "https://eu.i.posthog.com https://eu-assets.i.posthog.com https://*.ingest.sentry.io "
-            "https://challenges.cloudflare.com https://releases.tunevara.app; "
+            "https://challenges.cloudflare.com https://recherche-entreprises.api.gouv.fr https://releases.tunevara.app; "
             "default-src 'self'; "
             "font-src 'self' data:; "
             "form-action 'self'; "

@@ -21,7 +21,7 @@ export interface DevService {
   url: string;
   /** GET/POST on the instance's inspection routes (JSON in, JSON out). */
   inspect<T = unknown>(path: string, body?: unknown, method?: string): Promise<T>;
-  createUser(email: string, password?: string | null): Promise<{ id: string; email: string }>;
+  createUser(email: string, password?: string | null, role?: string): Promise<{ id: string; email: string }>;
   requests(): Promise<LoggedRequest[]>;
   clearRequests(): Promise<void>;
   trackingEvents(): Promise<StoredTrackingEvent[]>;
@@ -98,7 +98,7 @@ async function startDevService(): Promise<{ service: DevService; stop: () => Pro
   const service: DevService = {
     url,
     inspect,
-    createUser: (email, password) => inspect('/__dev/users', { email, password: password ?? undefined }),
+    createUser: (email, password, role) => inspect('/__dev/users', { email, password: password ?? undefined, role }),
     requests: async () => (await inspect<{ requests: LoggedRequest[] }>('/__dev/requests')).requests,
     clearRequests: async () => {
       await inspect('/__dev/requests', undefined, 'DELETE');
@@ -140,6 +140,7 @@ export async function useDevService(page: Page, service: DevService, settings: A
     apiBase: service.url,
     serviceOrigin: service.url,
     supportOrigin: service.url,
+    companySearchUrl: service.url,
   };
   if (settings.signIn) {
     config.supabaseUrl = service.url;

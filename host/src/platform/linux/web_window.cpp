@@ -2,6 +2,7 @@
 
 #include "lib/bridge_script.hpp"
 #include "lib/identity.hpp"
+#include "lib/link_policy.hpp"
 #include "lib/logging.hpp"
 #include "lib/url.hpp"
 #include "platform/linux/tray.hpp"
@@ -96,6 +97,7 @@ WebWindow::WebWindow(const AssetServer& assets, WebWindowOptions options, WebWin
   g_object_unref(content);
 
   g_signal_connect(view_, "decide-policy", G_CALLBACK(&WebWindow::on_decide_policy), this);
+  g_signal_connect(view_, "permission-request", G_CALLBACK(&WebWindow::on_permission_request), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(&WebWindow::on_load_changed), this);
 
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -222,8 +224,23 @@ gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decis
   const auto url = parse_url(uri);
   const bool external = (url && (url->scheme == "https" || url->scheme == "http")) || uri.rfind("mailto:", 0) == 0;
   if (main_frame && user_link && external && self->callbacks_.open_external) self->callbacks_.open_external(uri);
-  if (!external || !main_frame || !user_link) logging::warn("Refused navigation to {}", uri);
+  // The scheme only: a tel: or geo: link carries a phone number or a place.
+  if (!external || !main_frame || !user_link) logging::warn("Refused navigation ({})", refused_link_label(uri));
   webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+gboolean WebWindow::on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer self_ptr) {
+  auto* self = static_cast<WebWindow*>(self_ptr);
+  if (!WEBKIT_IS_GEOLOCATION_PERMISSION_REQUEST(request)) return FALSE;  // WebKit's default: refused
+  // Field mode sorts prospects by distance where the desktop offers a location;
+  // only the app's own pages may ask.
+  if (geolocation_allowed(self->page_origin(), self->options_.app_origin)) {
+    webkit_permission_request_allow(request);
+  } else {
+    logging::warn("Refused location request from another origin");
+    webkit_permission_request_deny(request);
+  }
   return TRUE;
 }
 
