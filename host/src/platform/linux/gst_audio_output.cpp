@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 
 #include "lib/logging.hpp"
 
@@ -21,11 +22,13 @@ constexpr GstClockTimeDiff kJoinMargin = 150 * GST_MSECOND;  // a deck joins thi
 constexpr guint kLevelIntervalMs = 250;
 constexpr guint kWatchMs = 10;
 constexpr GstClockTimeDiff kEqRamp = 150 * GST_MSECOND;  // an equaliser change ramps over this long
+// The equaliser's bands, as the page's: peaking filters of quality 1 (bandwidth = centre).
+constexpr double kEqCentres[] = {32, 64, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
 constexpr gint64 kSinkBufferUs = 400000;
 constexpr gint64 kSinkPeriodUs = 20000;
 constexpr const char* kDeckCaps = "audio/x-raw,format=F32LE,rate=48000,channels=2,layout=interleaved";
 constexpr const char* kElements[] = {"giostreamsrc", "decodebin", "audioconvert", "audioresample", "volume",
-                                     "audiomixer", "audiotestsrc", "equalizer-10bands", "level", "pulsesink"};
+                                     "audiomixer", "audiotestsrc", "equalizer-nbands", "level", "pulsesink"};
 
 double now_s() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -197,7 +200,7 @@ bool GstAudioOutput::ensure_output() {
   pipeline_ = gst_pipeline_new("tunevara-audio");
   mixer_ = make("audiomixer");
   GstElement* convert = make("audioconvert");
-  eq_ = make("equalizer-10bands");
+  eq_ = make("equalizer-nbands");
   master_ = make("volume");
   GstElement* level = make("level");
   sink_ = make("pulsesink");
@@ -221,8 +224,13 @@ bool GstAudioOutput::ensure_output() {
     std::lock_guard<std::mutex> hold(eq_ramp_.lock);
     eq_ramp_.applied = eq_ramp_.to;
     eq_ramp_.active = false;
-    for (std::size_t i = 0; i < eq_ramp_.applied.size(); ++i) {
-      g_object_set(eq_, ("band" + std::to_string(i)).c_str(), eq_ramp_.applied[i], nullptr);
+    g_object_set(eq_, "num-bands", static_cast<guint>(std::size(kEqCentres)), nullptr);
+    for (std::size_t i = 0; i < std::size(kEqCentres); ++i) {
+      GObject* band = gst_child_proxy_get_child_by_index(GST_CHILD_PROXY(eq_), static_cast<guint>(i));
+      if (!band) continue;
+      g_object_set(band, "type", 0 /* peak */, "freq", kEqCentres[i], "bandwidth", kEqCentres[i], "gain",
+                   eq_ramp_.applied[i], nullptr);
+      eq_bands_.push_back(band);
     }
   }
   GstPad* eq_in = gst_element_get_static_pad(eq_, "sink");
@@ -275,6 +283,8 @@ void GstAudioOutput::teardown_output() {
   gst_element_set_state(pipeline_, GST_STATE_NULL);
   gst_object_unref(pipeline_);
   pipeline_ = mixer_ = eq_ = master_ = sink_ = nullptr;
+  for (GObject* band : eq_bands_) g_object_unref(band);
+  eq_bands_.clear();
   mixed_until_.store(0);
 }
 
@@ -715,8 +725,8 @@ void GstAudioOutput::step_equalizer(GstClockTimeDiff at) {
     eq_ramp_.active = t < 1.0;
     gains = eq_ramp_.applied;
   }
-  for (std::size_t i = 0; i < gains.size(); ++i) {
-    g_object_set(eq_, ("band" + std::to_string(i)).c_str(), gains[i], nullptr);
+  for (std::size_t i = 0; i < gains.size() && i < eq_bands_.size(); ++i) {
+    g_object_set(eq_bands_[i], "gain", gains[i], nullptr);
   }
 }
 

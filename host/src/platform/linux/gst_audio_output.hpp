@@ -2,7 +2,7 @@
 // The native audio output on Linux: one GStreamer pipeline, one stream to the
 // sound server.
 //   deck bin: source → decodebin → convert → resample → fade volume (controller curve)
-//   output:   audiomixer → equaliser → master volume → level → pulsesink
+//   output:   audiomixer → equaliser (10 peaking bands) → master volume → level → pulsesink
 // A deck bin is linked to the mixer only while its track plays. A prepared
 // (armed) deck holds its first buffer back and is linked with a pad offset, so
 // its first sample is mixed exactly where the outgoing track reaches the
@@ -88,6 +88,7 @@ class GstAudioOutput : public AudioOutput {
     bool active = false;
   };
   EqualizerRamp eq_ramp_;
+  std::vector<GObject*> eq_bands_;  // the filter's bands, in order (held until the output goes)
   std::string device_;  // empty: default
   std::string device_name_;
   GstDeviceMonitor* monitor_ = nullptr;
