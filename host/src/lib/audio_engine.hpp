@@ -28,7 +28,7 @@ inline constexpr double kSkipRamp = 0.015;  // fade-out before a manual skip
 inline constexpr double kSilence = 0.0001;  // what a dip aims at
 inline constexpr double kMinFade = 0.1;     // shorter hand-overs are plain ends
 inline constexpr std::size_t kEqBands = 10;
-inline constexpr double kEqMinDb = -24.0;
+inline constexpr double kEqMinDb = -12.0;
 inline constexpr double kEqMaxDb = 12.0;
 inline constexpr auto kPositionPeriod = std::chrono::milliseconds(250);
 
