@@ -5,6 +5,6 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [[ -z "${BUNDLE_NO_BUILD:-}" ]]; then
-  (cd "$here/../../web" && nice npm run --silent build >/dev/null)
+  log=$(cd "$here/../../web" && nice npm run --silent build 2>&1) || { printf '%s\n' "$log" >&2; exit 1; }
 fi
 exec node "$here/initial-js.mjs" "$here/../../web/dist"
