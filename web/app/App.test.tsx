@@ -171,6 +171,8 @@ describe('sidebar', () => {
     });
     at('/');
     expect(await screen.findByText('BIBLIOTHÈQUE TUNEVARA')).toBeInTheDocument();
+    // The tooltip loads after the first paint; it takes over the badge once there.
+    await waitFor(() => expect(screen.getByText('Read-only')).toHaveAttribute('data-state', 'closed'));
     fireEvent.focus(screen.getByText('Read-only'));
     expect(await screen.findByRole('tooltip', { name: 'Playlists gérées par Tunevara — lecture seule' })).toBeInTheDocument();
     fireEvent.click(screen.getByRole('button', { name: 'Ajouter Movement à votre bibliothèque' }));

@@ -1,7 +1,7 @@
 // The desktop hooks: host events relayed to the page, start at login, updates.
 // Each does nothing when the page does not run in the desktop host.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { toast } from 'sonner';
+import { toast } from '@/shared/ui/toast';
 import { EVENT_AUTORESUME_BOOT, EVENT_TRAY_TOGGLE_PLAYBACK } from '@/shared/storage-keys';
 import { isDesktopHost, listen, type UnlistenFn } from './bridge';
 import { applyAutostartWish } from './autostart-wish';

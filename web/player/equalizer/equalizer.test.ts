@@ -197,7 +197,10 @@ describe('a full local storage', () => {
     applyEqualizerPreset('cafe');
     setItem.mockRestore();
     expect(equalizerStore.get()).toEqual({ preset: 'cafe', gains: [...EQ_PRESETS.cafe] });
-    expect(error).toHaveBeenCalledWith(expect.stringContaining("n'a pas pu être enregistré"), { id: 'eq-persist-failed' });
+    // The toast library loads on first use.
+    await vi.waitFor(() =>
+      expect(error).toHaveBeenCalledWith(expect.stringContaining("n'a pas pu être enregistré"), { id: 'eq-persist-failed' }),
+    );
     vi.restoreAllMocks();
   });
 });

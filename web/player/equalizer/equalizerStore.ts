@@ -3,7 +3,7 @@
 // every change, written through, re-read when another window changes a key. The
 // audio graph follows it; the settings screen writes it.
 import { useSyncExternalStore } from 'react';
-import { toast } from 'sonner';
+import { toast } from '@/shared/ui/toast';
 import { readJson, readString, writeJson, writeString } from '@/shared/persistence';
 import { KEY_EQ_BANDS, KEY_EQ_PRESET } from '@/shared/storage-keys';
 import { clampGain, EQ_BAND_COUNT, EQ_PRESETS, isPresetName, parseGains, type EqPreset } from './bands';

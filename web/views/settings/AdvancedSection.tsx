@@ -1,6 +1,6 @@
 // "Avancé": the equaliser, resetting the settings (the equaliser and start at
 // login are kept), and the iOS install tutorial again.
-import { toast } from 'sonner';
+import { toast } from '@/shared/ui/toast';
 import { removeKey } from '@/shared/persistence';
 import { KEY_IOS_INSTALL_PROMPT_DISMISSED } from '@/shared/storage-keys';
 import { useSettings } from '@/settings';

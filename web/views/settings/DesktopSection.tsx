@@ -4,6 +4,7 @@ import { useState } from 'react';
 import * as Dialog from '@radix-ui/react-dialog';
 import { useAutostartState } from '@/desktop';
 import { SettingRow, SettingsSection } from './SettingsSection';
+import '@/shared/ui/dialog.css';
 import '../shared/dialogs.css';
 
 export function DesktopSection() {
@@ -39,8 +40,8 @@ export function DesktopSection() {
       )}
       <Dialog.Root open={confirming} onOpenChange={(open) => !open && !busy && setConfirming(false)}>
         <Dialog.Portal>
-          <Dialog.Overlay className="app-dialog-overlay" />
-          <Dialog.Content role="alertdialog" className="app-dialog settings-confirm" aria-describedby="autostart-off-text">
+          <Dialog.Overlay className="dialog-overlay" />
+          <Dialog.Content role="alertdialog" className="dialog-box app-dialog settings-confirm" aria-describedby="autostart-off-text">
             <Dialog.Title className="app-dialog-title">Désactiver le démarrage automatique ?</Dialog.Title>
             <p id="autostart-off-text" className="settings-help">
               Vous devrez ouvrir Tunevara manuellement chaque matin.

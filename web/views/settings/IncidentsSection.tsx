@@ -1,6 +1,6 @@
 // "Incidents de lecture": what the silence watchdog repaired while the music
 // should have played, newest first, and a copy of it for support.
-import { toast } from 'sonner';
+import { toast } from '@/shared/ui/toast';
 import { useSilenceIncidents } from '@/player';
 import { CAUSE_LABELS, incidentsReport, incidentTime, REPAIR_LABELS, silenceText, trackText } from './incidentReport';
 import { SettingsSection } from './SettingsSection';
