@@ -54,6 +54,15 @@ export default tseslint.config(
       '@typescript-eslint/no-unused-vars': ['error', { argsIgnorePattern: '^_', varsIgnorePattern: '^_' }],
       'import-x/no-cycle': ['error', { ignoreExternal: true }],
       'import-x/no-restricted-paths': ['error', { basePath: import.meta.dirname, zones: layerZones }],
+      // The toast library stays out of the start-up script: one module loads it on demand.
+      'no-restricted-imports': [
+        'error',
+        { paths: [{ name: 'sonner', message: "Toasts go through '@/shared/ui/toast', which loads the library after the first paint." }] },
+      ],
     },
+  },
+  {
+    files: ['shared/ui/toast.ts', '**/*.test.{ts,tsx}'],
+    rules: { 'no-restricted-imports': 'off' },
   },
 );

@@ -96,7 +96,8 @@ describe('route guard and open routes', () => {
 
   it('/certificate opens the settings on the certificate section', async () => {
     at('/certificate');
-    expect(await screen.findByRole('heading', { name: 'Mon Certificat de diffusion' })).toBeInTheDocument();
+    // The screen is loaded lazily: its first import can take a few seconds on a busy machine.
+    expect(await screen.findByRole('heading', { name: 'Mon Certificat de diffusion' }, { timeout: 8_000 })).toBeInTheDocument();
   });
 });
 
@@ -170,6 +171,8 @@ describe('sidebar', () => {
     });
     at('/');
     expect(await screen.findByText('BIBLIOTHÈQUE TUNEVARA')).toBeInTheDocument();
+    // The tooltip loads after the first paint; it takes over the badge once there.
+    await waitFor(() => expect(screen.getByText('Read-only')).toHaveAttribute('data-state', 'closed'));
     fireEvent.focus(screen.getByText('Read-only'));
     expect(await screen.findByRole('tooltip', { name: 'Playlists gérées par Tunevara — lecture seule' })).toBeInTheDocument();
     fireEvent.click(screen.getByRole('button', { name: 'Ajouter Movement à votre bibliothèque' }));

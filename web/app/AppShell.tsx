@@ -1,6 +1,5 @@
 import { lazy, Suspense, useCallback, useEffect, useState } from 'react';
 import { useLocation, useNavigate } from 'react-router';
-import { Toaster, toast } from 'sonner';
 import { AudioGraphProvider, MiniPlayer, PlayerBar } from '@/player';
 import { isDesktopHost } from '@/desktop';
 import { retryPendingAtStart } from '@/account/establishment/pending-sync';
@@ -11,12 +10,14 @@ import { AppRoutes } from './routes';
 import { useSettings } from '@/settings';
 import { KEY_IOS_INSTALL_PROMPT_DISMISSED } from '@/shared/storage-keys';
 import { useUIStore } from '@/shared/ui-store';
+import { loadToasts, toast } from '@/shared/ui/toast';
 
 const SearchModal = lazy(() => import('./search/SearchModal'));
 const AIDisclosureDialog = lazy(() => import('@/views/compliance/AIDisclosureDialog'));
 const Onboarding = lazy(() => import('@/views/onboarding/Onboarding'));
 const PlayerTour = lazy(() => import('@/views/tours/PlayerTour'));
 const SAVChatWidget = lazy(() => import('@/support/widget/SAVChatWidget'));
+const Toaster = lazy(() => loadToasts().then(({ Toaster }) => ({ default: Toaster })));
 
 export function isSignInPath(pathname: string): boolean {
   return pathname.startsWith('/login') || pathname.startsWith('/auth/');
@@ -134,15 +135,9 @@ export function AppShell() {
         </Suspense>
       )}
 
-      <Toaster
-        position="bottom-center"
-        richColors
-        closeButton
-        expand
-        visibleToasts={3}
-        offset={100}
-        theme={theme}
-      />
+      <Suspense fallback={null}>
+        <Toaster position="bottom-center" richColors closeButton expand visibleToasts={3} offset={100} theme={theme} />
+      </Suspense>
     </div>
   );
 }

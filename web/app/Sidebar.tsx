@@ -1,25 +1,11 @@
-import { useMemo, useState, type FormEvent, type KeyboardEvent } from 'react';
+import { lazy, Suspense, useMemo, useState, type FormEvent, type KeyboardEvent } from 'react';
 import { Link, NavLink, useLocation, useNavigate } from 'react-router';
-import * as Tooltip from '@radix-ui/react-tooltip';
-import {
-  DndContext,
-  KeyboardSensor,
-  MouseSensor,
-  TouchSensor,
-  closestCenter,
-  useSensor,
-  useSensors,
-  type DragEndEvent,
-} from '@dnd-kit/core';
-import { SortableContext, arrayMove, sortableKeyboardCoordinates, useSortable, verticalListSortingStrategy } from '@dnd-kit/sortable';
-import { CSS } from '@dnd-kit/utilities';
 import {
   Award,
   Briefcase,
   CalendarClock,
   Check,
   Compass,
-  GripVertical,
   Heart,
   Home,
   Layers,
@@ -30,7 +16,6 @@ import {
   X,
 } from 'lucide-react';
 import { useAuth } from '@/account';
-import { PlaylistCover } from '@/catalog';
 import {
   suggestPlaylistsForBusiness,
   useBusinessStore,
@@ -43,6 +28,7 @@ import { capture } from '@/telemetry/capture';
 import { EmptyState } from '@/shared/ui/EmptyState';
 import { ContextualHint } from '@/views/shared/ContextualHint';
 import { LogoBars, LogoGlyph, LogoText } from './Logo';
+import { PlaylistRowLink, StaticOwnPlaylists } from './SidebarPlaylistRow';
 import { KEY_HINT_CREATE } from '@/shared/storage-keys';
 import { useUIStore, type CurrentPlaylist } from '@/shared/ui-store';
 import './Sidebar.css';
@@ -58,89 +44,21 @@ function NavItem({ to, label, icon, exact = false, onNavigate }: { to: string; l
   );
 }
 
-/** The "Read-only" badge of the vendor's playlists, explained in a tooltip on hover or focus. */
+// The drag library and the tooltip load after the first paint; until then the
+// same rows and badge show without them.
+const SortableOwnPlaylists = lazy(() => import('./SortableOwnPlaylists'));
+const ReadOnlyBadgeTip = lazy(() => import('./ReadOnlyBadgeTip'));
+
 function ReadOnlyBadge() {
-  return (
-    <Tooltip.Provider delayDuration={300}>
-      <Tooltip.Root>
-        <Tooltip.Trigger asChild>
-          <span className="sidebar-badge" tabIndex={0}>
-            Read-only
-          </span>
-        </Tooltip.Trigger>
-        <Tooltip.Portal>
-          <Tooltip.Content className="sidebar-tooltip" side="bottom" sideOffset={6}>
-            Playlists gérées par Tunevara — lecture seule
-          </Tooltip.Content>
-        </Tooltip.Portal>
-      </Tooltip.Root>
-    </Tooltip.Provider>
+  const badge = (
+    <span className="sidebar-badge" tabIndex={0}>
+      Read-only
+    </span>
   );
-}
-
-function PlaylistRowLink({
-  id,
-  name,
-  description,
-  cover,
-  icon,
-  active,
-  onClick,
-}: {
-  id: string;
-  name: string;
-  description?: string;
-  cover?: string | null;
-  icon?: string;
-  active: boolean;
-  onClick: () => void;
-}) {
   return (
-    <Link
-      to={`/playlist/${encodeURIComponent(id)}`}
-      className={`sidebar-playlist-link${active ? ' active' : ''}`}
-      aria-current={active ? 'page' : undefined}
-      onClick={onClick}
-    >
-      <PlaylistCover cover={cover ?? undefined} name={name} icon={icon} size={32} className="sidebar-playlist-cover" />
-      <span className="sidebar-playlist-text">
-        <span className="sidebar-playlist-name">{name}</span>
-        {description ? <span className="sidebar-playlist-description">{description}</span> : null}
-      </span>
-    </Link>
-  );
-}
-
-function SortablePlaylistRow({ playlist, active, onOpen }: { playlist: UserPlaylist; active: boolean; onOpen: () => void }) {
-  const { attributes, listeners, setNodeRef, setActivatorNodeRef, transform, transition, isDragging } = useSortable({
-    id: playlist.id,
-  });
-  return (
-    <li
-      ref={setNodeRef}
-      className={`sidebar-playlist-row${isDragging ? ' is-dragging' : ''}`}
-      style={{ transform: CSS.Transform.toString(transform), transition, opacity: isDragging ? 0.5 : 1 }}
-      data-playlist-id={playlist.id}
-    >
-      <button
-        type="button"
-        ref={setActivatorNodeRef}
-        className="sidebar-drag-handle"
-        aria-label={`Réordonner ${playlist.name}`}
-        {...attributes}
-        {...listeners}
-      >
-        <GripVertical size={14} aria-hidden="true" />
-      </button>
-      <PlaylistRowLink
-        id={playlist.id}
-        name={playlist.name}
-        description={playlist.description}
-        cover={playlist.cover}
-        active={active}
-        onClick={onOpen}
-      />
-    </li>
+    <Suspense fallback={badge}>
+      <ReadOnlyBadgeTip>{badge}</ReadOnlyBadgeTip>
+    </Suspense>
   );
 }
 
@@ -172,12 +90,6 @@ export function Sidebar() {
 
   const isCurrent = (id: string) => currentPlaylist?.id === id;
 
-  const sensors = useSensors(
-    useSensor(MouseSensor, { activationConstraint: { distance: 6 } }),
-    useSensor(TouchSensor, { activationConstraint: { delay: 200, tolerance: 8 } }),
-    useSensor(KeyboardSensor, { coordinateGetter: sortableKeyboardCoordinates }),
-  );
-
   const openCreate = () => {
     capture('playlist_create_cta_clicked', { source: 'sidebar-top' });
     setNewName('');
@@ -206,13 +118,14 @@ export function Sidebar() {
     }
   };
 
-  const onDragEnd = ({ active, over }: DragEndEvent) => {
-    if (!over || active.id === over.id) return;
-    const ids = playlists.map((p) => p.id);
-    const from = ids.indexOf(String(active.id));
-    const to = ids.indexOf(String(over.id));
-    if (from < 0 || to < 0) return;
-    reorderPlaylists(arrayMove(ids, from, to));
+  const ownPlaylists = {
+    playlists,
+    isCurrent,
+    onOpen: (p: UserPlaylist) => {
+      setCurrentPlaylist(asCurrent(p));
+      closeSidebar();
+    },
+    onReorder: reorderPlaylists,
   };
 
   const likedCount = likedTracks.liked.size;
@@ -347,23 +260,9 @@ export function Sidebar() {
               }}
             />
           ) : (
-            <DndContext sensors={sensors} collisionDetection={closestCenter} onDragEnd={onDragEnd}>
-              <SortableContext items={playlists.map((p) => p.id)} strategy={verticalListSortingStrategy}>
-                <ul className="sidebar-playlist-list">
-                  {playlists.map((p) => (
-                    <SortablePlaylistRow
-                      key={p.id}
-                      playlist={p}
-                      active={isCurrent(p.id)}
-                      onOpen={() => {
-                        setCurrentPlaylist(asCurrent(p));
-                        closeSidebar();
-                      }}
-                    />
-                  ))}
-                </ul>
-              </SortableContext>
-            </DndContext>
+            <Suspense fallback={<StaticOwnPlaylists {...ownPlaylists} />}>
+              <SortableOwnPlaylists {...ownPlaylists} />
+            </Suspense>
           )}
         </section>
 

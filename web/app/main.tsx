@@ -3,6 +3,7 @@ import { createRoot } from 'react-dom/client';
 import { desktopBootstrap } from '@/desktop';
 import { runLocalMigration } from '@/library';
 import { App } from './App';
+import { installSearchShortcut } from './search/searchShortcut';
 import './styles.css';
 
 // The desktop bootstrap runs beside the first render, never in its way.
@@ -10,6 +11,9 @@ desktopBootstrap().catch((error: unknown) => console.error('[Desktop] IPC bootst
 
 // Before the first render, so every screen starts from the migrated library.
 runLocalMigration();
+
+// Before the first render, so the first Ctrl+K is never lost.
+installSearchShortcut();
 
 const root = document.getElementById('root');
 if (!root) throw new Error('élément #root introuvable');

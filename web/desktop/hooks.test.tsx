@@ -118,12 +118,20 @@ describe('autostart toggle', () => {
         throw new Error('access denied');
       },
       'plugin:store|load': () => 4,
+      'plugin:store|set': () => null,
+      'plugin:store|delete': () => true,
+      'plugin:store|save': () => null,
       'plugin:resources|close': () => null,
     });
     const { result } = renderHook(() => useAutostart());
     await flush();
     await act(() => result.current.toggle(false));
-    expect(result.current).toMatchObject({ enabled: true, busy: false, error: 'Failed to toggle autostart: access denied' });
+    expect(result.current).toMatchObject({
+      enabled: true,
+      busy: false,
+      error: 'Failed to toggle autostart: access denied',
+      failure: 'access denied',
+    });
   });
 
   it('a failed read keeps its error text', async () => {

@@ -1,10 +1,11 @@
 // The desktop hooks: host events relayed to the page, start at login, updates.
 // Each does nothing when the page does not run in the desktop host.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { toast } from 'sonner';
+import { toast } from '@/shared/ui/toast';
 import { EVENT_AUTORESUME_BOOT, EVENT_TRAY_TOGGLE_PLAYBACK } from '@/shared/storage-keys';
 import { isDesktopHost, listen, type UnlistenFn } from './bridge';
-import { autostart, checkUpdate, loadStore, relaunch } from './commands';
+import { applyAutostartWish } from './autostart-wish';
+import { autostart, checkUpdate, relaunch } from './commands';
 import { recordStartupFact } from './startup-facts';
 import { isNewerVersion } from './version-order';
 
@@ -88,7 +89,10 @@ export interface AutostartState {
   enabled: boolean | null;
   busy: boolean;
   error: string | null;
-  toggle: (wish: boolean) => Promise<void>;
+  /** The last failed toggle's own text (the host's, in French), for the settings screen. */
+  failure: string | null;
+  /** Applies the wish; resolves to whether it was applied. */
+  toggle: (wish: boolean) => Promise<boolean>;
 }
 
 export interface AutostartOptions {
@@ -96,12 +100,13 @@ export interface AutostartOptions {
   serviceOrigin?: string;
 }
 
-/** Start at login: state, first-enable toast, and a toggle. */
-export function useAutostart(options: AutostartOptions = {}): AutostartState {
+/** Start at login: whether it is registered, and a toggle that applies the user's wish. */
+export function useAutostartState(options: AutostartOptions = {}): AutostartState {
   const enabledHost = isDesktopHost();
   const [enabled, setEnabled] = useState<boolean | null>(null);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
+  const [failure, setFailure] = useState<string | null>(null);
   const serviceOrigin = options.serviceOrigin ?? import.meta.env.APP_SERVICE_ORIGIN;
 
   useEffect(() => {
@@ -110,12 +115,56 @@ export function useAutostart(options: AutostartOptions = {}): AutostartState {
     autostart
       .isEnabled()
       .then((on) => alive && setEnabled(on))
-      .catch((e) => alive && setError(`Failed to read autostart state: ${errorText(e)}`));
+      .catch((e) => {
+        if (!alive) return;
+        setError(`Failed to read autostart state: ${errorText(e)}`);
+        // A registration that cannot be read counts as absent.
+        setEnabled(false);
+      });
     return () => {
       alive = false;
     };
   }, [enabledHost]);
 
+  const toggle = useCallback(
+    async (wish: boolean): Promise<boolean> => {
+      if (!isDesktopHost()) return false;
+      setBusy(true);
+      setError(null);
+      setFailure(null);
+      try {
+        await applyAutostartWish(wish);
+        setEnabled(wish);
+        if (serviceOrigin) {
+          fetch(`${serviceOrigin.replace(/\/+$/, '')}/api/tracking/events`, {
+            method: 'POST',
+            headers: { 'Content-Type': 'application/json' },
+            body: JSON.stringify({
+              event_type: wish ? 'autostart_enabled' : 'autostart_disabled',
+              payload: { source: 'desktop-settings' },
+            }),
+            keepalive: true,
+          }).catch(() => {});
+        }
+        return true;
+      } catch (e) {
+        setError(`Failed to toggle autostart: ${errorText(e)}`);
+        setFailure(errorText(e));
+        setEnabled(!wish);
+        return false;
+      } finally {
+        setBusy(false);
+      }
+    },
+    [serviceOrigin],
+  );
+
+  return { enabled, busy, error, failure, toggle };
+}
+
+/** Start at login: state, first-enable toast, and a toggle. */
+export function useAutostart(options: AutostartOptions = {}): AutostartState {
+  const enabledHost = isDesktopHost();
   useHostListeners(
     [
       [
@@ -133,44 +182,7 @@ export function useAutostart(options: AutostartOptions = {}): AutostartState {
     enabledHost,
   );
 
-  const toggle = useCallback(
-    async (wish: boolean) => {
-      if (!isDesktopHost()) return;
-      setBusy(true);
-      setError(null);
-      try {
-        const store = await loadStore('settings.json');
-        try {
-          if (wish) await autostart.enable();
-          else await autostart.disable();
-          await store.set('autostart_enabled', wish);
-          await store.save();
-        } finally {
-          store.close().catch(() => {});
-        }
-        setEnabled(wish);
-        if (serviceOrigin) {
-          fetch(`${serviceOrigin.replace(/\/+$/, '')}/api/tracking/events`, {
-            method: 'POST',
-            headers: { 'Content-Type': 'application/json' },
-            body: JSON.stringify({
-              event_type: wish ? 'autostart_enabled' : 'autostart_disabled',
-              payload: { source: 'desktop-settings' },
-            }),
-            keepalive: true,
-          }).catch(() => {});
-        }
-      } catch (e) {
-        setError(`Failed to toggle autostart: ${errorText(e)}`);
-        setEnabled(!wish);
-      } finally {
-        setBusy(false);
-      }
-    },
-    [serviceOrigin],
-  );
-
-  return { enabled, busy, error, toggle };
+  return useAutostartState(options);
 }
 
 export type UpdateStatus =

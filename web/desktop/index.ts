@@ -39,6 +39,7 @@ export {
 export { desktopBootstrap, BOOT_CRASH_CLEAR_DELAY_MS } from './bootstrap';
 export {
   useAutostart,
+  useAutostartState,
   useAutoUpdate,
   useHostEvents,
   firstEnableTexts,

@@ -1,4 +1,4 @@
-import { expect, test, type Page } from '@playwright/test';
+import { expect, test, type Locator, type Page } from '@playwright/test';
 import { collectErrors, quietService } from './shell-support';
 import { seedReturningShop } from './support/home-fixtures';
 
@@ -10,6 +10,9 @@ const three = JSON.stringify([
 
 const rowNames = (page: Page) =>
   page.locator('.sidebar-section-playlists .sidebar-playlist-name').allTextContents();
+
+// The drag library loads after the first paint; until then the rows show without it.
+const expectSortable = (handle: Locator) => expect(handle).toHaveAttribute('aria-roledescription', 'sortable');
 
 test.beforeEach(async ({ page }) => {
   await quietService(page);
@@ -69,6 +72,7 @@ test('drag to reorder with the mouse is stored and survives a reload', async ({ 
   await expect.poll(() => rowNames(page)).toEqual(['Alpha', 'Bravo', 'Charlie']);
   const handle = page.getByRole('button', { name: 'Réordonner Alpha' });
   const target = page.getByRole('button', { name: 'Réordonner Charlie' });
+  await expectSortable(handle);
   const from = (await handle.boundingBox())!;
   const to = (await target.boundingBox())!;
   await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2);
@@ -88,6 +92,7 @@ test('a small pointer movement is a click, not a drag; the keyboard can reorder'
   await seedReturningShop(page, { 'tunevara:user-playlists': three });
   await page.goto('/');
   const handle = page.getByRole('button', { name: 'Réordonner Alpha' });
+  await expectSortable(handle);
   const box = (await handle.boundingBox())!;
   await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
   await page.mouse.down();

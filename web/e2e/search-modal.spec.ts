@@ -49,7 +49,10 @@ test.describe('global search dialog', () => {
       '📀 Rooftop Pool',
     ]);
     // no track matches: the first option is the first playlist; Down goes to the second
+    const options = dialog.getByRole('group', { name: 'Playlists' }).getByRole('option');
+    await expect(options.first()).toHaveAttribute('aria-selected', 'true');
     await page.keyboard.press('ArrowDown');
+    await expect(options.nth(1)).toHaveAttribute('aria-selected', 'true');
     await page.keyboard.press('Enter');
     await expect(page).toHaveURL('/playlist/hotel-rooftop-pool');
     await expect(page.getByRole('heading', { level: 1, name: 'Rooftop Pool' })).toBeVisible();

@@ -3,7 +3,7 @@
 // requires (tomorrow, the salesperson's own date), and is sent at once if
 // field mode closes before the window ends.
 import { useCallback, useEffect, useRef } from 'react';
-import { toast } from 'sonner';
+import { toast } from '@/shared/ui/toast';
 import { trpc } from '@/service';
 import { localIsoDate } from './local-date';
 

@@ -4,7 +4,7 @@
 import { useMemo } from 'react';
 import { createJsonStore, useJsonStore } from '@/shared/persistence';
 import { KEY_BANNED } from '@/shared/storage-keys';
-import { toast } from 'sonner';
+import { toast } from '@/shared/ui/toast';
 import { capture } from '@/telemetry/capture';
 
 export const bannedTracksStore = createJsonStore<number[]>({

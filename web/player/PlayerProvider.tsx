@@ -6,7 +6,7 @@
 import { useCallback, useEffect, useMemo, useRef, useSyncExternalStore, type ReactNode } from 'react';
 import { useInRouterContext } from 'react-router';
 import { catalogTracks, type Track } from '@/catalog';
-import { toast } from 'sonner';
+import { toast } from '@/shared/ui/toast';
 import { getBannedTrackIds, useLikedTracks } from '@/library';
 import { useUIStore } from '@/shared/ui-store';
 import { Player } from './controller/Player';

@@ -28,3 +28,16 @@ export { useAudioOutput } from './audio/useAudioOutput';
 export { useWakeLock } from './views/useWakeLock';
 export { useCoverPalette } from './views/useCoverPalette';
 export { pickSmartNext, buildSmartList, buildMoodArc, currentDaypart, type Daypart } from './smart/smartNext';
+export {
+  EQ_FREQUENCIES,
+  EQ_MIN_DB,
+  EQ_MAX_DB,
+  EQ_STEP_DB,
+  EQ_PRESET_NAMES,
+  frequencyLabel,
+  gainLabel,
+  presetLabel,
+  type EqPreset,
+  type EqPresetName,
+} from './equalizer/bands';
+export { useEqualizer, setEqualizerBand, applyEqualizerPreset, type EqualizerState } from './equalizer/equalizerStore';

@@ -5,7 +5,7 @@ vi.mock('@/telemetry/capture', () => ({
   capture: (event: string, props: Record<string, unknown> = {}) => captured.push([event, props]),
 }));
 const toastError = vi.fn();
-vi.mock('sonner', () => ({ toast: { error: (...args: unknown[]) => toastError(...args) } }));
+vi.mock('@/shared/ui/toast', () => ({ toast: { error: (...args: unknown[]) => toastError(...args) } }));
 
 import { scheduleActions as ops, scheduleStore } from './schedule-store';
 import { launchSchedule } from './schedule-launch';

@@ -2,7 +2,7 @@
 // to tunevara:schedule-v1, re-read when another window changes it. Every operation
 // takes effect at once; a failed save keeps the change in memory (it still drives
 // playback) and tells the user.
-import { toast } from 'sonner';
+import { toast } from '@/shared/ui/toast';
 import { createJsonStore, useJsonStore } from '@/shared/persistence';
 import { EVENT_SCHEDULE_CHANGED, KEY_SCHEDULE } from '@/shared/storage-keys';
 import { onUserPlaylistDeleted } from '@/library';

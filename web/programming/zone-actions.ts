@@ -1,7 +1,7 @@
 // What each zone operation does: a local zone changes on this device, a server
 // zone goes to the service; every outcome is told with a toast and, where the
 // product measures it, an analytics event.
-import { toast } from 'sonner';
+import { toast } from '@/shared/ui/toast';
 import { callMutation, TRPCClientError } from '@/service';
 import { capture } from '@/telemetry/capture';
 import { localZones, type ZoneRecord } from './local-zones';

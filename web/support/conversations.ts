@@ -5,7 +5,7 @@
 // most, 100 messages per conversation, 8000 characters per message, and
 // 300 000 characters of JSON in all (the oldest conversations go first, then the
 // oldest messages of the last one left).
-import { toast } from 'sonner';
+import { toast } from '@/shared/ui/toast';
 import { generateId } from '@/shared/ids';
 import { createJsonStore, isPlainObject, useJsonStore } from '@/shared/persistence';
 import { KEY_SAV_CONVERSATIONS } from '@/shared/storage-keys';

@@ -29,7 +29,7 @@ inline constexpr double kPauseRamp = 0.02;  // the whole output's dip at a pause
 inline constexpr double kSilence = 0.0001;  // what a dip aims at
 inline constexpr double kMinFade = 0.1;     // shorter hand-overs are plain ends
 inline constexpr std::size_t kEqBands = 10;
-inline constexpr double kEqMinDb = -24.0;
+inline constexpr double kEqMinDb = -12.0;
 inline constexpr double kEqMaxDb = 12.0;
 inline constexpr auto kPositionPeriod = std::chrono::milliseconds(250);
 

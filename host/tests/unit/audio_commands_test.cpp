@@ -80,9 +80,10 @@ TEST_F(AudioCommandsTest, EveryCommandReachesTheEngine) {
   EXPECT_DOUBLE_EQ(output.volume, 1.0);
   EXPECT_EQ(call("plugin:audio|set_crossfade", {{"seconds", 6}}), (json{{"ok", nullptr}}));
   EXPECT_DOUBLE_EQ(host->audio()->crossfade(), 6.0);
-  const json gains = json::array({0, 1, 2, 3, 4, 5, 6, 7, 8, 30});
+  const json gains = json::array({-30, 1, 2, 3, 4, 5, 6, 7, 8, 30});
   EXPECT_EQ(call("plugin:audio|set_equalizer", {{"gains", gains}}), (json{{"ok", nullptr}}));
-  EXPECT_DOUBLE_EQ(output.equalizer.back(), 12.0);  // clamped
+  EXPECT_DOUBLE_EQ(output.equalizer.front(), -12.0);  // clamped to ±12 dB
+  EXPECT_DOUBLE_EQ(output.equalizer.back(), 12.0);
 
   EXPECT_EQ(call("plugin:audio|output_devices"),
             (json{{"ok", json::array({{{"id", ""}, {"name", "Sortie par défaut"}}, {{"id", "hdmi"}, {"name", "HDMI"}}})}}));

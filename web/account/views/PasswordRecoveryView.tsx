@@ -1,7 +1,7 @@
 import { CircleCheck } from 'lucide-react';
 import { useEffect, useState, type FormEvent } from 'react';
 import { useNavigate } from 'react-router';
-import { toast } from 'sonner';
+import { toast } from '@/shared/ui/toast';
 import { useAuth } from '../AuthProvider';
 import { AuthAlert, AuthCard, PasswordInput, Spinner } from './AuthLayout';
 

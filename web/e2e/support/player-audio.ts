@@ -46,13 +46,21 @@ export function toneMp3(freq: number, seconds: number): Buffer {
   return readFileSync(file);
 }
 
-/** Serves every `/audio/*.mp3` as a tone of its own pitch, `seconds` long (per file name or default). */
-export async function routeToneAudio(page: Page, seconds = 8, perFile: Record<string, number> = {}): Promise<void> {
+/** A pitch of its own for each file name. */
+function pitchOf(name: string): number {
+  let h = 0;
+  for (const c of name) h = (h * 31 + c.charCodeAt(0)) % 997;
+  return 220 + (h % 40) * 11;
+}
+
+/**
+ * Serves every `/audio/*.mp3` as a tone, `seconds` long (per file name or default),
+ * of its own pitch or of the one `pitch` gives.
+ */
+export async function routeToneAudio(page: Page, seconds = 8, perFile: Record<string, number> = {}, pitch = pitchOf): Promise<void> {
   await page.route('**/audio/*.mp3', async (route) => {
     const name = new URL(route.request().url()).pathname.split('/').pop()!;
-    let h = 0;
-    for (const c of name) h = (h * 31 + c.charCodeAt(0)) % 997;
-    const body = toneMp3(220 + (h % 40) * 11, perFile[name] ?? seconds);
+    const body = toneMp3(pitch(name), perFile[name] ?? seconds);
     // Byte ranges, as a real server answers them: media elements seek with them.
     const range = /bytes=(\d*)-(\d*)/.exec(route.request().headers()['range'] ?? '');
     if (range && (range[1] || range[2])) {

@@ -1,6 +1,6 @@
 // Classifying a visit: category → status → date and field → preview → confirm.
 import { useReducer } from 'react';
-import { toast } from 'sonner';
+import { toast } from '@/shared/ui/toast';
 import { errorMessage, trpc } from '@/service';
 import { haptic } from '../haptics';
 import { localIsoDate } from '../local-date';

@@ -1,6 +1,6 @@
 // A prospect's details, contact history, actions and quick note.
 import { useState } from 'react';
-import { toast } from 'sonner';
+import { toast } from '@/shared/ui/toast';
 import { isDesktopHost, openUrl } from '@/desktop';
 import { trpc, type Prospect } from '@/service';
 import { addressLine, mapSearchUrl, phoneOf, routeHref, telHref } from '../contact-links';

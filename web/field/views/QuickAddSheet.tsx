@@ -1,7 +1,7 @@
 // Adding a prospect on the spot, picked from the businesses around the
 // salesperson or typed by hand.
 import { useEffect, useRef, useState } from 'react';
-import { toast } from 'sonner';
+import { toast } from '@/shared/ui/toast';
 import { trpc } from '@/service';
 import { searchCompanies, type NearbyBusiness } from '../company-search';
 import { formatDistance, sortByDistance, type Position } from '../distance';

@@ -1,7 +1,7 @@
 // Without a position from the device (the desktop often has none), the
 // salesperson types the town they prospect and the list sorts from there.
 import { useState } from 'react';
-import { toast } from 'sonner';
+import { toast } from '@/shared/ui/toast';
 import type { Prospect } from '@/service';
 import type { Position } from '../distance';
 import { townPosition } from '../town-position';

@@ -17,7 +17,7 @@ class GraphContext extends FakeAudioContext {
     return { connect() {} };
   }
   createBiquadFilter() {
-    return { type: '', frequency: { value: 0 }, Q: { value: 0 }, connect() {} };
+    return { type: '', frequency: { value: 0 }, Q: { value: 0 }, gain: { value: 0 }, connect() {} };
   }
   createAnalyser() {
     return { fftSize: 0, smoothingTimeConstant: 0, connect() {} };

@@ -3,15 +3,21 @@
 // crossfades work from the first track of every run:
 //
 //   deck a → source → gain A (1) ┐
-//                                ├→ high-pass 5 Hz → master gain → analyser → output
+//                                ├→ equaliser (10 peaking filters) → high-pass 5 Hz → master gain → analyser → output
 //   deck b → source → gain B (0) ┘
+//
+// The equaliser is part of the graph from the start, at the stored gains, so a
+// shop's preset is heard from the first note of every run; it then follows the
+// equaliser store with short ramps.
 //
 // It lives at module level because the decks are owned by the player, which stays
 // mounted for the whole life of the page; the provider only exposes it.
 //
 // Inside a desktop host that plays sound natively there is no graph in the page:
 // the decks are NativeDecks and the engine drives the host's audio.
-import { hasNativeAudio } from '@/desktop';
+import { hasNativeAudio, nativeAudio } from '@/desktop';
+import { equalizerStore } from '../equalizer/equalizerStore';
+import { createEqualizerChain, rampEqualizerGains } from '../equalizer/webEqualizer';
 import { AudioEngine } from './AudioEngine';
 import { deckMedia } from './deckMedia';
 import type { PlayerEngine } from './engine';
@@ -75,6 +81,8 @@ export function initGraph(): void {
   if (graph.ctxRef.current || !a || !b) return;
   if (a instanceof NativeDeck && b instanceof NativeDeck) {
     if (!graph.engineRef.current) {
+      // Sent before the engine exists, so before any track is loaded.
+      sendNativeEqualizer();
       const engine = new NativeAudioEngine(a, b);
       engine.setCrossfadeDuration(graph.crossfadeDurationRef.current);
       graph.engineRef.current = engine;
@@ -93,6 +101,7 @@ export function initGraph(): void {
       const gainB = ctx.createGain();
       gainA.gain.value = 1;
       gainB.gain.value = 0;
+      const eq = createEqualizerChain(ctx, equalizerStore.get().gains);
       const hp = ctx.createBiquadFilter();
       hp.type = 'highpass';
       hp.frequency.value = 5;
@@ -104,14 +113,16 @@ export function initGraph(): void {
       analyser.smoothingTimeConstant = 0.8;
       srcA.connect(gainA);
       srcB.connect(gainB);
-      gainA.connect(hp);
-      gainB.connect(hp);
+      gainA.connect(eq[0]);
+      gainB.connect(eq[0]);
+      eq[eq.length - 1].connect(hp);
       hp.connect(master);
       master.connect(analyser);
       analyser.connect(ctx.destination);
       graph.ctxRef.current = ctx;
       graph.gainARef.current = gainA;
       graph.gainBRef.current = gainB;
+      graph.eqFiltersRef.current = eq;
       graph.masterHighpassRef.current = hp;
       graph.masterLufsGainRef.current = master;
       graph.analyserRef.current = analyser;
@@ -136,6 +147,21 @@ export function initGraph(): void {
   announceToProbe();
   changed();
 }
+
+function sendNativeEqualizer() {
+  nativeAudio
+    .setEqualizer([...equalizerStore.get().gains])
+    .catch((error: unknown) => console.warn('[useEqualizer] native equaliser failed:', error));
+}
+
+/** The graph follows the equaliser's settings, whoever changes them. */
+function followEqualizer() {
+  const ctx = graph.ctxRef.current;
+  const filters = graph.eqFiltersRef.current;
+  if (ctx && filters.length) rampEqualizerGains(ctx, filters, equalizerStore.get().gains);
+  else if (graph.engineRef.current instanceof NativeAudioEngine) sendNativeEqualizer();
+}
+equalizerStore.subscribe(followEqualizer);
 
 // Test and benchmark seam: a probe function that only their scripts define
 // receives the graph when it is built, or when they ask with 'tunevara:probe'.

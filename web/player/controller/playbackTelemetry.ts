@@ -2,7 +2,7 @@
 // establishment's tracking), playback events for the service, audio errors, and
 // the listening session and playlist of the run.
 import { useEffect, useRef } from 'react';
-import { toast } from 'sonner';
+import { toast } from '@/shared/ui/toast';
 import { useBusinessStore } from '@/library';
 import type { Track } from '@/catalog';
 import {

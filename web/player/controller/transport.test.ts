@@ -105,105 +105,36 @@ const OPS: Record<Op, (r: PlayerRig) => void> = {
   crossfade: (r) => r.engine.setCrossfadeDuration(4),
 };
 
-/** What is heard 2.5 s after the operation (null: silence), the store's track and whether it says playing. */
-type Expect = [heard: Track | null, track: Track, playing: boolean];
-
-const TABLE: Record<StateName, Record<Op, Expect>> = {
-  idle: {
-    play: [T1, T1, true],
-    pause: [null, T1, false],
-    next: [null, T2, false],
-    previous: [null, T1, false],
-    seek: [null, T1, false],
-    pick: [T3, T3, true],
-    queueThenNext: [null, T1, false],
-    mode: [null, T1, false],
-    repeat: [null, T1, false],
-    volume: [null, T1, false],
-    crossfade: [null, T1, false],
-  },
-  playing: {
-    play: [T1, T1, true],
-    pause: [null, T1, false],
-    next: [T2, T2, true],
-    previous: [T1, T1, true],
-    seek: [T1, T1, true],
-    pick: [T3, T3, true],
-    queueThenNext: [T1, T1, true],
-    mode: [T1, T1, true],
-    repeat: [T1, T1, true],
-    volume: [T1, T1, true],
-    crossfade: [T1, T1, true],
-  },
-  starting: {
-    play: [T2, T2, true],
-    pause: [null, T1, false],
-    next: [T2, T2, true],
-    previous: [T1, T1, true],
-    seek: [T1, T1, true],
-    pick: [T3, T3, true],
-    queueThenNext: [T1, T1, true],
-    mode: [T2, T2, true],
-    repeat: [T2, T2, true],
-    volume: [T2, T2, true],
-    crossfade: [T2, T2, true],
-  },
-  fading: {
-    play: [T2, T2, true],
-    pause: [null, T2, false],
-    next: [T2, T2, true],
-    previous: [T1, T1, true],
-    seek: [T2, T2, true],
-    pick: [T3, T3, true],
-    queueThenNext: [T1, T1, true],
-    mode: [T2, T2, true],
-    repeat: [T2, T2, true],
-    volume: [T2, T2, true],
-    crossfade: [T2, T2, true],
-  },
-  failedStart: {
-    play: [T2, T2, true],
-    pause: [null, T1, false],
-    next: [T2, T2, true],
-    previous: [T1, T1, true],
-    seek: [T1, T1, true],
-    pick: [T3, T3, true],
-    queueThenNext: [T1, T1, true],
-    mode: [T3, T3, true], // shuffle's draw (0.5) at the end of track 1
-    repeat: [T2, T2, true],
-    volume: [T2, T2, true],
-    crossfade: [T2, T2, true],
-  },
-  failedFetch: {
-    play: [null, T2, true],
-    pause: [null, T2, false],
-    next: [T3, T3, true],
-    previous: [T1, T1, true],
-    seek: [null, T2, true],
-    pick: [T3, T3, true],
-    queueThenNext: [null, T2, true],
-    mode: [null, T2, true],
-    repeat: [null, T2, true],
-    volume: [null, T2, true],
-    crossfade: [null, T2, true],
-  },
-  endOfList: {
-    play: [T3, T3, true],
-    pause: [null, T3, false],
-    next: [null, T3, false],
-    previous: [T3, T3, true],
-    seek: [T3, T3, true],
-    pick: [T3, T3, true],
-    queueThenNext: [T3, T3, true],
-    mode: [T3, T3, true],
-    repeat: [T3, T3, true],
-    volume: [T3, T3, true],
-    crossfade: [T3, T3, true],
-  },
+/**
+ * What each operation leads to in each state, 2.5 s later, one cell a state:
+ * "heard:track" then ▶ or ■. "heard" is the catalog track that sounds ("-": silence),
+ * "track" the one the store names, ▶ / ■ whether the store says it plays.
+ */
+const COLUMNS: StateName[] = ['idle', 'playing', 'starting', 'fading', 'failedStart', 'failedFetch', 'endOfList'];
+const TABLE: Record<Op, string[]> = {
+  //              idle    playing starting fading failedStart failedFetch endOfList
+  play:          ['1:1▶', '1:1▶', '2:2▶', '2:2▶', '2:2▶', '-:2▶', '3:3▶'],
+  pause:         ['-:1■', '-:1■', '-:1■', '-:2■', '-:1■', '-:2■', '-:3■'],
+  next:          ['-:2■', '2:2▶', '2:2▶', '2:2▶', '2:2▶', '3:3▶', '-:3■'],
+  previous:      ['-:1■', '1:1▶', '1:1▶', '1:1▶', '1:1▶', '1:1▶', '3:3▶'],
+  seek:          ['-:1■', '1:1▶', '1:1▶', '2:2▶', '1:1▶', '-:2▶', '3:3▶'],
+  pick:          ['3:3▶', '3:3▶', '3:3▶', '3:3▶', '3:3▶', '3:3▶', '3:3▶'],
+  queueThenNext: ['-:1■', '1:1▶', '1:1▶', '1:1▶', '1:1▶', '-:2▶', '3:3▶'],
+  // failedStart: shuffle's draw (0.5) at the end of track 1 is track 3.
+  mode:          ['-:1■', '1:1▶', '2:2▶', '2:2▶', '3:3▶', '-:2▶', '3:3▶'],
+  repeat:        ['-:1■', '1:1▶', '2:2▶', '2:2▶', '2:2▶', '-:2▶', '3:3▶'],
+  volume:        ['-:1■', '1:1▶', '2:2▶', '2:2▶', '2:2▶', '-:2▶', '3:3▶'],
+  crossfade:     ['-:1■', '1:1▶', '2:2▶', '2:2▶', '2:2▶', '-:2▶', '3:3▶'],
 };
 
-const ROWS = Object.entries(TABLE).flatMap(([state, ops]) =>
-  Object.entries(ops).map(([op, expected]) => [state as StateName, op as Op, expected] as const),
+function cell(text: string): [heard: Track | null, track: Track, playing: boolean] {
+  const match = /^([-\d]):(\d)([▶■])$/.exec(text);
+  if (!match) throw new Error(`bad cell ${text}`);
+  return [match[1] === '-' ? null : byId(Number(match[1])), byId(Number(match[2])), match[3] === '▶'];
+}
+
+const ROWS = COLUMNS.flatMap((state, column) =>
+  (Object.keys(TABLE) as Op[]).map((op) => [state, op, cell(TABLE[op][column])] as const),
 );
 
 describe('transport: every operation in every state', () => {

@@ -1,9 +1,10 @@
 // The player store's start: stored fields laid over the defaults, then normalised.
 const KEY = 'tunevara:player';
 
-async function loadWith(stored: string | null) {
+async function loadWith(stored: string | null, settings?: string) {
   localStorage.clear();
   if (stored !== null) localStorage.setItem(KEY, stored);
+  if (settings !== undefined) localStorage.setItem('tunevara:settings', settings);
   vi.resetModules();
   return (await import('./playerStore')).usePlayerStore.getState();
 }
@@ -12,9 +13,10 @@ const env = (state: Record<string, unknown>, version = 0) => JSON.stringify({ st
 
 describe('player store at start', () => {
   it.each<[string, string | null, Record<string, unknown>]>([
-    ['nothing stored: defaults', null, { currentTrack: null, playlist: [], currentTrackIndex: 0, volume: 0.7, isPlaying: false }],
-    ['not JSON: defaults', '{oops', { currentTrack: null, playlist: [], volume: 0.7 }],
-    ['another version: defaults', env({ volume: 0.2 }, 3), { volume: 0.7 }],
+    // A fresh start plays at the settings' default volume (0.8 unless changed).
+    ['nothing stored: defaults', null, { currentTrack: null, playlist: [], currentTrackIndex: 0, volume: 0.8, isPlaying: false }],
+    ['not JSON: defaults', '{oops', { currentTrack: null, playlist: [], volume: 0.8 }],
+    ['another version: defaults', env({ volume: 0.2 }, 3), { volume: 0.8 }],
     [
       'index outside the list falls back to 0 and takes that entry',
       env({ playlist: [{ id: 3 }, { id: 4 }], currentTrackIndex: 9, currentTrack: { id: 4 } }),
@@ -39,6 +41,14 @@ describe('player store at start', () => {
   ])('%s', async (_label, stored, expected) => {
     const s = await loadWith(stored);
     expect(s).toMatchObject(expected);
+  });
+
+  it.each([
+    ['a fresh start takes the default volume of the settings', null, '{"defaultVolume":0.35}', 0.35],
+    ['a stored volume wins over the default volume', env({ volume: 0.6 }), '{"defaultVolume":0.35}', 0.6],
+    ['a default volume out of range is clamped', null, '{"defaultVolume":3}', 1],
+  ])('%s', async (_n, stored, settings, volume) => {
+    expect((await loadWith(stored, settings)).volume).toBe(volume);
   });
 
   it('revives tracks from the catalog by id and drops unusable entries', async () => {

@@ -7,6 +7,7 @@ import { createPersistedStore, isPlainObject, removeKey } from '@/shared/persist
 import { onSignedOut } from '@/shared/session-events';
 import { KEY_PLAYER } from '@/shared/storage-keys';
 import { catalogTracks, type Track } from '@/catalog';
+import { settingsStore } from '@/settings/settings-store';
 
 export type { Track };
 
@@ -48,6 +49,12 @@ export const PLAYER_DEFAULTS: Readonly<PlayerFields> = Object.freeze({
 });
 
 const clampVolume = (v: number) => (Number.isFinite(v) ? Math.min(1, Math.max(0, v)) : 0.7);
+
+/** The volume of a fresh start (nothing stored yet, or after a sign-out): the settings' default volume. */
+function freshVolume(): number {
+  const v = settingsStore.get().defaultVolume;
+  return typeof v === 'number' ? clampVolume(v) : PLAYER_DEFAULTS.volume;
+}
 
 /** A stored track record, refreshed from the built-in catalog by id; null when unusable. */
 export function reviveTrack(raw: unknown): Track | null {
@@ -104,6 +111,7 @@ export const usePlayerStore = createPersistedStore<
   },
   (set) => ({
     ...PLAYER_DEFAULTS,
+    volume: freshVolume(),
     setCurrentTrack: (track) => set({ currentTrack: track }),
     setIsPlaying: (playing) =>
       set((s) => ({ isPlaying: typeof playing === 'function' ? playing(s.isPlaying) : playing })),
@@ -117,7 +125,7 @@ export const usePlayerStore = createPersistedStore<
       const i = Number.isInteger(index) && index! >= 0 && index! < playlist.length ? index! : 0;
       set({ currentTrack: track, playlist, currentTrackIndex: i, isPlaying: true });
     },
-    resetPlayerStore: () => set({ ...PLAYER_DEFAULTS }),
+    resetPlayerStore: () => set({ ...PLAYER_DEFAULTS, volume: freshVolume() }),
   }),
 );
 

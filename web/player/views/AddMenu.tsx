@@ -2,7 +2,7 @@
 // to a playlist created on the spot.
 import { useEffect, useRef, useState } from 'react';
 import { Plus } from 'lucide-react';
-import { toast } from 'sonner';
+import { toast } from '@/shared/ui/toast';
 import type { Track } from '@/catalog';
 import { useUserPlaylists } from '@/library';
 import { capture } from '@/telemetry';

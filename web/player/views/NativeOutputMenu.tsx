@@ -1,12 +1,13 @@
 // The player bar's output choice when the host plays the sound: the host's
-// devices in a menu, the current one ticked.
+// devices in a menu, the current one ticked. Loaded after the first paint.
 import * as Menu from '@radix-ui/react-dropdown-menu';
-import { Check, Speaker } from 'lucide-react';
+import { Check } from 'lucide-react';
 import { useState } from 'react';
 import type { OutputDeviceInfo } from '@/desktop';
+import { OutputButton } from './OutputButton';
 import { chooseNativeOutput, listNativeOutputs, rememberedOutput } from '../audio/native/nativeOutput';
 
-export function NativeOutputMenu() {
+export default function NativeOutputMenu() {
   const [devices, setDevices] = useState<OutputDeviceInfo[] | null>(null);
   const [current, setCurrent] = useState(rememberedOutput);
   const [failed, setFailed] = useState(false);
@@ -19,9 +20,7 @@ export function NativeOutputMenu() {
   return (
     <Menu.Root onOpenChange={open}>
       <Menu.Trigger asChild>
-        <button type="button" className="player-btn small player-output-btn" aria-label="Choisir la sortie audio" title="Sortie audio">
-          <Speaker size={18} aria-hidden="true" />
-        </button>
+        <OutputButton title="Sortie audio" />
       </Menu.Trigger>
       <Menu.Portal>
         <Menu.Content className="player-add-menu player-output-menu" sideOffset={6} align="end">

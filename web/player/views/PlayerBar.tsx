@@ -1,6 +1,6 @@
 // The player bar at the bottom of every screen (windows 768 px and wider); on
 // narrower windows the mini player takes its place.
-import { useRef, useState } from 'react';
+import { lazy, Suspense, useRef, useState } from 'react';
 import {
   Ban,
   Heart,
@@ -16,7 +16,6 @@ import {
   SkipBack,
   SkipForward,
   Sparkles,
-  Speaker,
   ArrowRight,
   Volume2,
   VolumeX,
@@ -27,7 +26,7 @@ import { banTrackWithUndo } from '@/library';
 import { graph } from '../audio/audioGraph';
 import { playsNatively } from '../audio/audioGraph';
 import { useAudioOutput } from '../audio/useAudioOutput';
-import { NativeOutputMenu } from './NativeOutputMenu';
+import { OutputButton } from './OutputButton';
 import { useControllerStore } from '../controller/controllerStore';
 import { formatTime, type PlaybackMode, type RepeatMode } from '../controller/rules';
 import { usePlayerActions, usePlayerState } from '../player-context';
@@ -36,6 +35,9 @@ import { useRegisterBar } from './barMounted';
 import { MiniPlayerView } from './MiniPlayer';
 import { useNarrowScreen } from '@/shared/platform';
 import './player.css';
+
+// The host's output menu (and its menu library) loads after the first paint.
+const NativeOutputMenu = lazy(() => import('./NativeOutputMenu'));
 
 export const MODE_LABELS: Record<PlaybackMode, string> = {
   sequential: "Lecture dans l'ordre",
@@ -238,18 +240,11 @@ export function PlayerBarView() {
           <ListMusic size={18} aria-hidden="true" />
         </button>
         {playsNatively() ? (
-          <NativeOutputMenu />
-        ) : output.supported && (
-          <button
-            type="button"
-            className="player-btn small player-output-btn"
-            aria-label="Choisir la sortie audio"
-            title="AirPlay"
-            disabled={output.picking}
-            onClick={() => void output.pickOutput()}
-          >
-            <Speaker size={18} aria-hidden="true" />
-          </button>
+          <Suspense fallback={<OutputButton title="Sortie audio" />}>
+            <NativeOutputMenu />
+          </Suspense>
+        ) : (
+          output.supported && <OutputButton title="AirPlay" disabled={output.picking} onClick={() => void output.pickOutput()} />
         )}
       </div>
     </section>

@@ -1,8 +1,7 @@
-// Window-wide keyboard shortcuts: Ctrl/Cmd+K search, k kiosk, Escape leaves the
-// kiosk, Space play/pause, m mute.
+// Window-wide keyboard shortcuts: k kiosk, Escape leaves the kiosk, Space
+// play/pause, m mute. (Ctrl/Cmd+K, the search, is the shell's: it toggles its dialog.)
 import { useEffect } from 'react';
 import { useLocation, useNavigate } from 'react-router';
-import { useUIStore } from '@/shared/ui-store';
 import { usePlayerStore } from '../store/playerStore';
 
 export function isTyping(el: Element | null): boolean {
@@ -24,13 +23,6 @@ export function PlayerShortcuts() {
     const onKey = (e: KeyboardEvent) => {
       const typing = isTyping(document.activeElement);
       const mod = e.ctrlKey || e.metaKey;
-      if (mod && (e.key === 'k' || e.key === 'K')) {
-        // The one owner of the search shortcut: it toggles the dialog at once.
-        e.preventDefault();
-        const ui = useUIStore.getState();
-        ui.setSearchOpen(!ui.searchOpen);
-        return;
-      }
       if (typing || e.defaultPrevented) return;
       if (e.key === 'k' && !mod && !e.altKey) {
         navigate(pathname === '/kiosk' ? '/' : '/kiosk');

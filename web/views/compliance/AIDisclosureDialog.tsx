@@ -1,5 +1,6 @@
 import * as Dialog from '@radix-ui/react-dialog';
 import { useSettings } from '@/settings';
+import '@/shared/ui/dialog.css';
 import '../shared/dialogs.css';
 import './AIDisclosureDialog.css';
 
@@ -9,9 +10,9 @@ export default function AIDisclosureDialog() {
   return (
     <Dialog.Root open={!hasAcknowledgedAIDisclosure}>
       <Dialog.Portal>
-        <Dialog.Overlay className="app-dialog-overlay ai-disclosure-overlay" />
+        <Dialog.Overlay className="dialog-overlay ai-disclosure-overlay" />
         <Dialog.Content
-          className="app-dialog ai-disclosure"
+          className="dialog-box app-dialog ai-disclosure"
           onEscapeKeyDown={(e) => e.preventDefault()}
           onPointerDownOutside={(e) => e.preventDefault()}
           onInteractOutside={(e) => e.preventDefault()}

@@ -1,7 +1,7 @@
 // "Mon Certificat de diffusion": the certificate's number, date, public check
 // and PDF; without one, a way to complete the establishment's identity.
 import { useState, type MouseEvent } from 'react';
-import { toast } from 'sonner';
+import { toast } from '@/shared/ui/toast';
 import {
   CERTIFICATE_FAILED,
   CertificateNotFoundError,

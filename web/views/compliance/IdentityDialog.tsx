@@ -3,9 +3,10 @@
 import { useState } from 'react';
 import * as Dialog from '@radix-ui/react-dialog';
 import { X } from 'lucide-react';
-import { toast } from 'sonner';
+import { toast } from '@/shared/ui/toast';
 import { EstablishmentIdentityForm } from './EstablishmentIdentityForm';
 import { submitIdentity } from './submit-identity';
+import '@/shared/ui/dialog.css';
 import './IdentityDialog.css';
 
 export function IdentityDialog({ open, onOpenChange }: { open: boolean; onOpenChange: (open: boolean) => void }) {
@@ -13,8 +14,8 @@ export function IdentityDialog({ open, onOpenChange }: { open: boolean; onOpenCh
   return (
     <Dialog.Root open={open} onOpenChange={onOpenChange}>
       <Dialog.Portal>
-        <Dialog.Overlay className="identity-dialog-overlay" />
-        <Dialog.Content className="identity-dialog" aria-describedby={undefined}>
+        <Dialog.Overlay className="dialog-overlay identity-dialog-overlay" />
+        <Dialog.Content className="dialog-box identity-dialog" aria-describedby={undefined}>
           <Dialog.Title className="visually-hidden">Mon profil d&apos;établissement</Dialog.Title>
           <Dialog.Close className="identity-dialog-close" aria-label="Fermer">
             <X size={18} aria-hidden="true" />

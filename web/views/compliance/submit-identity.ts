@@ -1,6 +1,6 @@
 // Sends the establishment identity, keeping it pending when the service does
 // not take it, and tells the user what became of it.
-import { toast } from 'sonner';
+import { toast } from '@/shared/ui/toast';
 import { pendingIdentity, sendPending, type SyncOutcome } from '@/account/establishment/pending-sync';
 import { errorMessage, trpc, type EstablishmentIdentity } from '@/service';
 import { capture } from '@/telemetry';

@@ -2,7 +2,7 @@
 // the playlist row with each playlist's smooth chain, and the latest tracks.
 import { useEffect, useMemo, useState } from 'react';
 import { useNavigate } from 'react-router';
-import { toast } from 'sonner';
+import { toast } from '@/shared/ui/toast';
 import { Play } from 'lucide-react';
 import { PlaylistCover, catalogPlaylists, catalogTracks, type CatalogPlaylist, type Track } from '@/catalog';
 import { BUSINESS_PLAYLISTS } from '@/library';

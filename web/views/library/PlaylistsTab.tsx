@@ -1,6 +1,6 @@
 // "Mes playlists": a create form, the liked catalog playlists, then the shop's own.
 import { useMemo, useState, type FormEvent } from 'react';
-import { toast } from 'sonner';
+import { toast } from '@/shared/ui/toast';
 import { PlaylistCover } from '@/catalog';
 import { safeStoredCover, useAllPlaylists, useLikedPlaylists, useUserPlaylists, type PlaylistEntry } from '@/library';
 import { EmptyState } from '@/shared/ui/EmptyState';

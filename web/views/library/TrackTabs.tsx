@@ -1,6 +1,6 @@
 // The favourites, history and banned tabs of the library.
 import { useMemo, useState } from 'react';
-import { toast } from 'sonner';
+import { toast } from '@/shared/ui/toast';
 import { catalogTracks, type Track } from '@/catalog';
 import { useBannedTracks, useLikedTracks } from '@/library';
 import { usePlayHistory } from '@/player';

@@ -1,5 +1,6 @@
 // Steps 0 to 5 of onboarding: the shop's answers, one question a step.
 import * as Slider from '@radix-ui/react-slider';
+import type { ReactNode } from 'react';
 import { Building2 } from 'lucide-react';
 import {
   AVOID_CHOICES,
@@ -31,17 +32,24 @@ function StepHeading({ title, text }: { title: string; text?: string }) {
   );
 }
 
-function StepNav({ onBack, onNext, nextLabel = 'Continuer →', nextDisabled = false }: {
+function StepNav({ onBack, onNext, nextLabel = 'Continuer →', nextDisabled = false, skip }: {
   onBack?: () => void;
   onNext: () => void;
   nextLabel?: string;
   nextDisabled?: boolean;
+  /** A way past the step between Back and Next. */
+  skip?: { label: string; onClick: () => void };
 }) {
   return (
     <div className="onboarding-nav">
       {onBack && (
         <button type="button" className="btn btn-ghost" onClick={onBack}>
           ← Retour
+        </button>
+      )}
+      {skip && (
+        <button type="button" className="btn btn-ghost" onClick={skip.onClick}>
+          {skip.label}
         </button>
       )}
       <button type="button" className="btn btn-primary" disabled={nextDisabled} onClick={onNext}>
@@ -51,17 +59,30 @@ function StepNav({ onBack, onNext, nextLabel = 'Continuer →', nextDisabled = f
   );
 }
 
+/** One answer to pick or toggle: pressed while it is chosen. */
+function ChoiceButton({ className, pressed, onClick, children }: {
+  className: string;
+  pressed: boolean;
+  onClick: () => void;
+  children: ReactNode;
+}) {
+  return (
+    <button type="button" className={className} aria-pressed={pressed} onClick={onClick}>
+      {children}
+    </button>
+  );
+}
+
 export function BusinessStep({ answers, onChoose, onNext }: StepProps) {
   return (
     <>
       <StepHeading title="Bienvenue sur Tunevara" text="Quel type d'établissement gérez-vous ?" />
       <div className="onboarding-grid onboarding-grid--four">
         {BUSINESS_CHOICES.map((c) => (
-          <button
+          <ChoiceButton
             key={c.value}
-            type="button"
             className="onboarding-card"
-            aria-pressed={answers.businessType === c.value}
+            pressed={answers.businessType === c.value}
             onClick={() => {
               onChoose('businessType', c.value);
               onNext();
@@ -69,7 +90,7 @@ export function BusinessStep({ answers, onChoose, onNext }: StepProps) {
           >
             <Building2 size={26} color={c.color} aria-hidden="true" />
             <span className="onboarding-card-label">{c.label}</span>
-          </button>
+          </ChoiceButton>
         ))}
       </div>
     </>
@@ -92,18 +113,12 @@ export function MoodStep({ answers, onChoose, onBack, onNext }: StepProps) {
       </p>
       <div className="onboarding-grid onboarding-grid--three">
         {MOOD_CHOICES.map((c) => (
-          <button
-            key={c.value}
-            type="button"
-            className="onboarding-card"
-            aria-pressed={answers.moods.includes(c.value)}
-            onClick={() => toggle(c.value)}
-          >
+          <ChoiceButton key={c.value} className="onboarding-card" pressed={answers.moods.includes(c.value)} onClick={() => toggle(c.value)}>
             <span className="onboarding-card-emoji" aria-hidden="true">
               {c.emoji}
             </span>
             <span className="onboarding-card-label">{c.label}</span>
-          </button>
+          </ChoiceButton>
         ))}
       </div>
       <StepNav onBack={onBack} onNext={onNext} nextDisabled={answers.moods.length === 0} />
@@ -156,13 +171,7 @@ function HintCards({ choices, value, onPick, badge }: {
   return (
     <div className="onboarding-grid onboarding-grid--stack">
       {choices.map((c) => (
-        <button
-          key={c.value}
-          type="button"
-          className="onboarding-card onboarding-card--row"
-          aria-pressed={value === c.value}
-          onClick={() => onPick(c.value)}
-        >
+        <ChoiceButton key={c.value} className="onboarding-card onboarding-card--row" pressed={value === c.value} onClick={() => onPick(c.value)}>
           <span className="onboarding-card-emoji" aria-hidden="true">
             {c.emoji}
           </span>
@@ -171,7 +180,7 @@ function HintCards({ choices, value, onPick, badge }: {
             <span className="onboarding-card-hint">{c.hint}</span>
           </span>
           {badge?.on === c.value && <span className="onboarding-badge">{badge.text}</span>}
-        </button>
+        </ChoiceButton>
       ))}
     </div>
   );
@@ -223,35 +232,23 @@ export function AvoidStep({ answers, onChoose, onBack, onNext }: StepProps) {
       />
       <div className="onboarding-chips">
         {AVOID_CHOICES.map((c) => (
-          <button
-            key={c.value}
-            type="button"
-            className="chip"
-            aria-pressed={answers.negativeFilters.includes(c.value)}
-            onClick={() => toggle(c.value)}
-          >
+          <ChoiceButton key={c.value} className="chip" pressed={answers.negativeFilters.includes(c.value)} onClick={() => toggle(c.value)}>
             {c.label}
-          </button>
+          </ChoiceButton>
         ))}
       </div>
-      <div className="onboarding-nav">
-        <button type="button" className="btn btn-ghost" onClick={onBack}>
-          ← Retour
-        </button>
-        <button
-          type="button"
-          className="btn btn-ghost"
-          onClick={() => {
+      <StepNav
+        onBack={onBack}
+        onNext={onNext}
+        nextLabel="Terminer →"
+        skip={{
+          label: 'Tout me va →',
+          onClick: () => {
             onChoose('negativeFilters', []);
             onNext();
-          }}
-        >
-          Tout me va →
-        </button>
-        <button type="button" className="btn btn-primary" onClick={onNext}>
-          Terminer →
-        </button>
-      </div>
+          },
+        }}
+      />
     </>
   );
 }

@@ -13,6 +13,7 @@ import { choose, completeWithDefaults, finalAnswers, initialAnswers, type FinalA
 import { AvoidStep, BusinessStep, DaypartStep, EnergyStep, LyricsStep, MoodStep, type StepProps } from './ChoiceSteps';
 import { ResultStep } from './ResultStep';
 import { saveAnswers, type Generation } from './save-answers';
+import '@/shared/ui/dialog.css';
 import './Onboarding.css';
 
 export interface OnboardingProps {
@@ -101,9 +102,9 @@ export default function Onboarding({ onComplete }: OnboardingProps) {
   return (
     <Dialog.Root open>
       <Dialog.Portal>
-        <Dialog.Overlay className="onboarding-overlay" />
+        <Dialog.Overlay className="dialog-overlay onboarding-overlay" />
         <Dialog.Content
-          className="onboarding"
+          className="dialog-box onboarding"
           aria-describedby={undefined}
           onEscapeKeyDown={(e) => e.preventDefault()}
           onPointerDownOutside={(e) => e.preventDefault()}

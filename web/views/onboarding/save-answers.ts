@@ -2,7 +2,7 @@
 // business profile), then the service's preferences (kept pending until it
 // records them) and the generation of the shop's playlists. Nothing here waits
 // for the service longer than the time-out.
-import { toast } from 'sonner';
+import { toast } from '@/shared/ui/toast';
 import { callMutation, errorMessage, type GeneratedPlaylist } from '@/service';
 import { pendingPreferences, sendPending } from '@/account/establishment/pending-sync';
 import { withTimeout } from '@/service/with-timeout';

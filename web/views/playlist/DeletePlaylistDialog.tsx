@@ -1,5 +1,6 @@
 // "Supprimer la playlist ?": the in-page confirmation before a user playlist goes.
 import * as Dialog from '@radix-ui/react-dialog';
+import '@/shared/ui/dialog.css';
 import '../shared/dialogs.css';
 
 export function DeletePlaylistDialog({
@@ -14,8 +15,8 @@ export function DeletePlaylistDialog({
   return (
     <Dialog.Root open onOpenChange={(open) => !open && onClose()}>
       <Dialog.Portal>
-        <Dialog.Overlay className="app-dialog-overlay" />
-        <Dialog.Content role="alertdialog" className="app-dialog" aria-describedby="playlist-delete-text">
+        <Dialog.Overlay className="dialog-overlay" />
+        <Dialog.Content role="alertdialog" className="dialog-box app-dialog" aria-describedby="playlist-delete-text">
           <Dialog.Title className="app-dialog-title">Supprimer la playlist ?</Dialog.Title>
           <p id="playlist-delete-text" className="app-dialog-text">
             La playlist <strong>{name}</strong> sera supprimée définitivement. Cette action est irréversible.

@@ -2,11 +2,12 @@
 import { useEffect, useRef, useState } from 'react';
 import * as Dialog from '@radix-ui/react-dialog';
 import { X } from 'lucide-react';
-import { toast } from 'sonner';
+import { toast } from '@/shared/ui/toast';
 import { PlaylistCover } from '@/catalog';
 import { safeStoredCover, userPlaylistActions, type UserPlaylist, type UserPlaylistMeta } from '@/library';
 import { capture } from '@/telemetry';
 import { encodeCover } from './coverImage';
+import '@/shared/ui/dialog.css';
 import '../shared/dialogs.css';
 
 /** The fields that differ from the playlist, as `updateMeta` takes them. */
@@ -69,8 +70,8 @@ export function EditPlaylistDialog({ playlist, onClose }: { playlist: UserPlayli
   return (
     <Dialog.Root open onOpenChange={(open) => !open && onClose()}>
       <Dialog.Portal>
-        <Dialog.Overlay className="app-dialog-overlay" />
-        <Dialog.Content className="app-dialog playlist-edit" aria-describedby={undefined}>
+        <Dialog.Overlay className="dialog-overlay" />
+        <Dialog.Content className="dialog-box app-dialog playlist-edit" aria-describedby={undefined}>
           <Dialog.Close className="app-dialog-close" aria-label="Fermer">
             <X size={18} aria-hidden="true" />
           </Dialog.Close>

@@ -2,7 +2,7 @@
 // playlist when it is the shop's own, and never play it again.
 import * as Menu from '@radix-ui/react-dropdown-menu';
 import { Plus } from 'lucide-react';
-import { toast } from 'sonner';
+import { toast } from '@/shared/ui/toast';
 import type { Track } from '@/catalog';
 import { banTrackWithUndo, unbanTrack, useUserPlaylists } from '@/library';
 import { usePlayerActions } from '@/player';

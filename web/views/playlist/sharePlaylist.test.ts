@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 const toasts: string[] = [];
-vi.mock('sonner', () => ({
+vi.mock('@/shared/ui/toast', () => ({
   toast: { success: (t: string) => toasts.push(`ok:${t}`), error: (t: string) => toasts.push(`error:${t}`) },
 }));
 const events: string[] = [];

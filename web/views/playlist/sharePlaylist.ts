@@ -1,5 +1,5 @@
 // "Partager": the system's share sheet where there is one, else the link copied.
-import { toast } from 'sonner';
+import { toast } from '@/shared/ui/toast';
 import { capture } from '@/telemetry';
 
 export function playlistLink(id: string, origin = window.location.origin): string {

@@ -1,6 +1,6 @@
 // What the playlist screen does with the playlist it shows: play it in a mode,
 // put its tracks in the queue or in a user playlist, add it to the library, share it.
-import { toast } from 'sonner';
+import { toast } from '@/shared/ui/toast';
 import { catalogTracks, type Track } from '@/catalog';
 import { getUserPlaylists, useBannedTracks, useBusinessStore, useLikedPlaylists, userPlaylistActions } from '@/library';
 import { ALL_BANNED_TEXT, usePlayerActions } from '@/player';

@@ -3,9 +3,10 @@
 import { useState } from 'react';
 import * as Dialog from '@radix-ui/react-dialog';
 import { X } from 'lucide-react';
-import { toast } from 'sonner';
+import { toast } from '@/shared/ui/toast';
 import { useProcedureMutation } from '@/service';
 import { capture } from '@/telemetry';
+import '@/shared/ui/dialog.css';
 import './dialogs.css';
 
 export type FollowMode = 'follow' | 'duplicate';
@@ -59,8 +60,8 @@ export function FollowDialog({ playlist, onClose, mode, onModeChange }: FollowDi
   return (
     <Dialog.Root open={!!playlist} onOpenChange={(open) => !open && !busy && onClose()}>
       <Dialog.Portal>
-        <Dialog.Overlay className="app-dialog-overlay" />
-        <Dialog.Content className="app-dialog follow-dialog" aria-describedby="follow-dialog-text">
+        <Dialog.Overlay className="dialog-overlay" />
+        <Dialog.Content className="dialog-box app-dialog follow-dialog" aria-describedby="follow-dialog-text">
           <Dialog.Close className="app-dialog-close" aria-label="Fermer" disabled={busy}>
             <X size={18} aria-hidden="true" />
           </Dialog.Close>

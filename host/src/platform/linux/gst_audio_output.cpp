@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 
 #include "lib/logging.hpp"
 
@@ -21,11 +22,14 @@ constexpr double kLinkAhead = 1.0;       // s: a planned deck joins the mixer th
 constexpr GstClockTimeDiff kJoinMargin = 150 * GST_MSECOND;  // a deck joins this far ahead of what is mixed
 constexpr guint kLevelIntervalMs = 250;
 constexpr guint kWatchMs = 10;
+constexpr GstClockTimeDiff kEqRamp = 150 * GST_MSECOND;  // an equaliser change ramps over this long
+// The equaliser's bands, as the page's: peaking filters of quality 1 (bandwidth = centre).
+constexpr double kEqCentres[] = {32, 64, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
 constexpr gint64 kSinkBufferUs = 400000;
 constexpr gint64 kSinkPeriodUs = 20000;
 constexpr const char* kDeckCaps = "audio/x-raw,format=F32LE,rate=48000,channels=2,layout=interleaved";
 constexpr const char* kElements[] = {"giostreamsrc", "decodebin", "audioconvert", "audioresample", "volume",
-                                     "audiomixer", "audiotestsrc", "equalizer-10bands", "level", "pulsesink"};
+                                     "audiomixer", "audiotestsrc", "equalizer-nbands", "level", "pulsesink"};
 
 double now_s() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -198,7 +202,7 @@ bool GstAudioOutput::ensure_output() {
   mixer_ = make("audiomixer");
   transport_ = make("volume");
   GstElement* convert = make("audioconvert");
-  eq_ = make("equalizer-10bands");
+  eq_ = make("equalizer-nbands");
   master_ = make("volume");
   GstElement* level = make("level");
   sink_ = make("pulsesink");
@@ -227,9 +231,31 @@ bool GstAudioOutput::ensure_output() {
   g_object_set(level, "post-messages", TRUE, "interval", static_cast<guint64>(kLevelIntervalMs) * GST_MSECOND,
                nullptr);
   g_object_set(master_, "volume", volume_, nullptr);
-  for (std::size_t i = 0; i < equalizer_.size(); ++i) {
-    g_object_set(eq_, ("band" + std::to_string(i)).c_str(), equalizer_[i], nullptr);
+  {
+    std::lock_guard<std::mutex> hold(eq_ramp_.lock);
+    eq_ramp_.applied = eq_ramp_.to;
+    eq_ramp_.active = false;
+    g_object_set(eq_, "num-bands", static_cast<guint>(std::size(kEqCentres)), nullptr);
+    for (std::size_t i = 0; i < std::size(kEqCentres); ++i) {
+      GObject* band = gst_child_proxy_get_child_by_index(GST_CHILD_PROXY(eq_), static_cast<guint>(i));
+      if (!band) continue;
+      g_object_set(band, "type", 0 /* peak */, "freq", kEqCentres[i], "bandwidth", kEqCentres[i], "gain",
+                   eq_ramp_.applied[i], nullptr);
+      eq_bands_.push_back(band);
+    }
   }
+  GstPad* eq_in = gst_element_get_static_pad(eq_, "sink");
+  gst_pad_add_probe(
+      eq_in, GST_PAD_PROBE_TYPE_BUFFER,
+      +[](GstPad*, GstPadProbeInfo* info, gpointer data) -> GstPadProbeReturn {
+        GstBuffer* b = GST_PAD_PROBE_INFO_BUFFER(info);
+        if (GST_BUFFER_PTS_IS_VALID(b)) {
+          static_cast<GstAudioOutput*>(data)->step_equalizer(static_cast<GstClockTimeDiff>(GST_BUFFER_PTS(b)));
+        }
+        return GST_PAD_PROBE_OK;
+      },
+      this, nullptr);
+  gst_object_unref(eq_in);
   // A deep buffer rides out a busy machine; dips wait for what is heard, so they follow it.
   g_object_set(sink_, "client-name", "Tunevara", "buffer-time", kSinkBufferUs, "latency-time", kSinkPeriodUs,
                nullptr);
@@ -292,6 +318,8 @@ void GstAudioOutput::teardown_output() {
   transport_curve_ = nullptr;
   pipeline_ = mixer_ = transport_ = eq_ = master_ = sink_ = nullptr;
   if (hold_ == Hold::Dipping) hold_ = Hold::Held;
+  for (GObject* band : eq_bands_) g_object_unref(band);
+  eq_bands_.clear();
   mixed_until_.store(0);
 }
 
@@ -795,10 +823,35 @@ void GstAudioOutput::set_volume(double volume) {
 }
 
 void GstAudioOutput::set_equalizer(const std::vector<double>& gains_db) {
-  equalizer_ = gains_db;
-  if (!eq_) return;
-  for (std::size_t i = 0; i < equalizer_.size(); ++i) {
-    g_object_set(eq_, ("band" + std::to_string(i)).c_str(), equalizer_[i], nullptr);
+  std::lock_guard<std::mutex> hold(eq_ramp_.lock);
+  if (gains_db.size() != eq_ramp_.to.size()) return;
+  eq_ramp_.to = gains_db;
+  if (!eq_) {
+    // Nothing sounds yet: the filter is built at these gains.
+    eq_ramp_.applied = gains_db;
+    return;
+  }
+  // From the next buffer the filter sees, a short ramp.
+  eq_ramp_.from = eq_ramp_.applied;
+  eq_ramp_.start = mixed_until();
+  eq_ramp_.active = true;
+}
+
+// On the streaming thread, before the filter processes the buffer that starts at `at`.
+void GstAudioOutput::step_equalizer(GstClockTimeDiff at) {
+  std::vector<double> gains;
+  {
+    std::lock_guard<std::mutex> hold(eq_ramp_.lock);
+    if (!eq_ramp_.active) return;
+    const double t = std::clamp(static_cast<double>(at - eq_ramp_.start) / static_cast<double>(kEqRamp), 0.0, 1.0);
+    for (std::size_t i = 0; i < eq_ramp_.to.size(); ++i) {
+      eq_ramp_.applied[i] = eq_ramp_.from[i] + (eq_ramp_.to[i] - eq_ramp_.from[i]) * t;
+    }
+    eq_ramp_.active = t < 1.0;
+    gains = eq_ramp_.applied;
+  }
+  for (std::size_t i = 0; i < gains.size() && i < eq_bands_.size(); ++i) {
+    g_object_set(eq_bands_[i], "gain", gains[i], nullptr);
   }
 }
 

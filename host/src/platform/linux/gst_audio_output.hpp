@@ -2,7 +2,8 @@
 // The native audio output on Linux: one GStreamer pipeline, one stream to the
 // sound server.
 //   deck bin: source → decodebin → convert → resample → fade volume (controller curve)
-//   output:   audiomixer → transport volume (pause dips) → equaliser → master volume → level → pulsesink
+//   output:   audiomixer → transport volume (pause dips) → equaliser (10 peaking bands) → master volume →
+//             level → pulsesink
 // A deck bin is linked to the mixer only while its track plays. A prepared
 // (armed) deck holds its first buffer back and is linked with a pad offset, so
 // its first sample is mixed exactly where the outgoing track reaches the
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,7 @@ class GstAudioOutput : public AudioOutput {
   void watch();
   bool check_waits();
   Deck* deck_of(GstObject* element);
+  void step_equalizer(GstClockTimeDiff at);
 
   AudioOutputEvents events_;
   std::unique_ptr<Deck> decks_[2];
@@ -96,7 +99,19 @@ class GstAudioOutput : public AudioOutput {
   double ramp_to_ = 1.0;
   double level_ = -100;
   double volume_ = 1.0;
-  std::vector<double> equalizer_ = std::vector<double>(10, 0.0);
+  // The equaliser's band gains. A change ramps on the output's own clock: a probe on
+  // the filter's input moves the gains buffer by buffer (a step in a filter's gain
+  // clicks). Written on the main thread, read on the streaming thread.
+  struct EqualizerRamp {
+    std::mutex lock;
+    std::vector<double> from = std::vector<double>(10, 0.0);
+    std::vector<double> to = from;
+    std::vector<double> applied = from;
+    GstClockTimeDiff start = 0;
+    bool active = false;
+  };
+  EqualizerRamp eq_ramp_;
+  std::vector<GObject*> eq_bands_;  // the filter's bands, in order (held until the output goes)
   std::string device_;  // empty: default
   std::string device_name_;
   GstDeviceMonitor* monitor_ = nullptr;

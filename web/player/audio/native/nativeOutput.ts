@@ -2,7 +2,7 @@
 // remembered under tunevara:audio-sink-id (the same key as the browser's
 // choice), given back to the host at start. A chosen device that disappears
 // sends the sound to the system's default; the notice says so.
-import { toast } from 'sonner';
+import { toast } from '@/shared/ui/toast';
 import { readString, removeKey, writeString } from '@/shared/persistence';
 import { KEY_AUDIO_SINK_ID } from '@/shared/storage-keys';
 import { listen, nativeAudio, AUDIO_EVENTS, type OutputDeviceInfo } from '@/desktop';
