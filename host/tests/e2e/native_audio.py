@@ -87,7 +87,7 @@ def ops(wd, script, *args):
 def test_crossfade(env):
     """A list plays on through a crossfade: both tones during the fade, the next one alone after it."""
     wd = start(env, [1, 2, 6])
-    rec = Recorder(env, env.root / "crossfade.raw")
+    rec = Recorder(env, env.root / "crossfade.raw", aligned=True)
     try:
         time.sleep(0.5)
         t_play = rec.at()
@@ -120,7 +120,7 @@ def test_crossfade(env):
 
 def test_pause_resume_seek_skip(env):
     wd = start(env, [1, 2, 6])
-    rec = Recorder(env, env.root / "controls.raw")
+    rec = Recorder(env, env.root / "controls.raw", aligned=True)
     marks = {}
     try:
         click_play(wd)
@@ -171,7 +171,7 @@ def test_pause_during_a_fade(env):
     """Paused in the middle of a crossfade: both tones fall silent; resumed, the fade goes on where it
     stood (both tones again, for what was left of it), then the next track alone."""
     wd = start(env, [1, 2, 6], position=7.5)
-    rec = Recorder(env, env.root / "fade_pause.raw")
+    rec = Recorder(env, env.root / "fade_pause.raw", aligned=True)
     marks = {}
     try:
         click_play(wd)
@@ -228,7 +228,7 @@ def test_missing_and_corrupt_files(env):
     event, and the player moves on until a track plays. Then a restored track whose file is gone: Play
     moves on too."""
     wd = start(env, [2, MISSING["id"], CORRUPT_ID, 6], extra=MISSING, position=9.5)
-    rec = Recorder(env, env.root / "errors.raw")
+    rec = Recorder(env, env.root / "errors.raw", aligned=True)
     try:
         check(wd.execute_async(LISTEN_ERRORS) is True, "listening to the host's audio errors")
         click_play(wd)
@@ -268,7 +268,7 @@ def test_watchdog_resumes_a_paused_pipeline(env):
     """The host's deck paused behind the player's back: the silence watchdog brings the music back
     within its threshold (3 s) plus 2 s, and records the incident."""
     wd = start(env, [1, 2, 6])
-    rec = Recorder(env, env.root / "watchdog.raw")
+    rec = Recorder(env, env.root / "watchdog.raw", aligned=True)
     try:
         click_play(wd)
         wait_for(lambda: state(wd)["decks"][0]["position"] > 1.5, 10, "deck 0 playing")
