@@ -256,7 +256,8 @@ bool GstAudioOutput::ensure_output() {
       },
       this, nullptr);
   gst_object_unref(eq_in);
-  // A deep buffer rides out a busy machine; dips wait for what is heard, so they follow it.
+  // A deep buffer rides out a busy machine. A replaced deck leaves the mixer once its dip is
+  // mixed; the output stops (pause, idle) only once the dip is heard.
   g_object_set(sink_, "client-name", "Tunevara", "buffer-time", kSinkBufferUs, "latency-time", kSinkPeriodUs,
                nullptr);
   if (!device_.empty()) g_object_set(sink_, "device", device_.c_str(), nullptr);
