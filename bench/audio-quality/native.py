@@ -131,12 +131,13 @@ def run(binary, xwin, web_audio, minutes, load):
         wait_for(lambda: wd.execute(PROBE), 10, "the player probe")
         wd.execute("window.__player.controller.setState({repeat: 'all'});")
         pids = tree(wd.proc.pid)[1:]
+        env.close_window()  # idle, hidden in the tray, once the page has settled after its start
+        time.sleep(10)
         idle_cpu, idle_pss = usage(pids, 20)
         rec = Recorder(env, env.root / "programme.raw")
         time.sleep(0.5)
-        wd.execute("document.querySelector('.play-btn').click()")
+        wd.execute("document.querySelector('.play-btn').click()")  # still hidden; the music plays
         time.sleep(2)
-        env.close_window()  # hidden in the tray; the music goes on
         hidden_from = rec.at()
         if load and shutil.which("stress-ng"):
             hog = subprocess.Popen(["stress-ng", "--cpu", "2", "--quiet"], stdout=subprocess.DEVNULL)

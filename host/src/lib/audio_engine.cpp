@@ -192,14 +192,14 @@ json AudioEngine::load(int d, const std::string& address, double position, bool 
   if (!audible) {
     start_load(d, *resolved.source, position);
   } else {
-    // The old track dips to silence first; the new one starts once the dip is heard.
+    // The old track dips to silence first; the new one starts once the dip is mixed.
     double until = dip_end.value_or(0);
     if (!dip_end) {
       ramp_now(d, 1.0, audio::kSilence, audio::kSkipRamp);
       until = k.ramp.back().position;
     }
     std::weak_ptr<bool> alive = alive_;
-    output_.when_heard(d, until, [this, alive, d, gen, source = *resolved.source, position] {
+    output_.when_mixed(d, until, [this, alive, d, gen, source = *resolved.source, position] {
       if (alive.expired() || decks_[d].gen != gen) return;
       start_load(d, source, position);
       // The new track comes up from the dip's silence instead of starting mid-wave.
@@ -222,10 +222,11 @@ void AudioEngine::play(int d) {
       [[fallthrough]];
     case DeckState::Ready:
     case DeckState::Paused:
-      if (k.state == DeckState::Paused) {
-        // Back from a pause: the level comes up from silence, like after a seek.
+      if (k.state == DeckState::Paused && k.dipped_until) {
+        // Stopped after a dip while the other deck went on: it comes up from silence.
         const double p = output_.processed_position(d);
         k.ramp = {{p, audio::kSilence}, {p + audio::kSeekRamp, 1.0}};
+        k.dipped_until.reset();
         apply_gain(d);
       }
       if (d != active_ && !fading_out_) {
@@ -237,10 +238,15 @@ void AudioEngine::play(int d) {
       k.want_play = true;
       k.state = DeckState::Playing;
       output_.play(d);
+      // A paused track that stood in the held output leaves it while it is silent.
+      if (held_ && decks_[other(d)].state == DeckState::Paused) output_.pause(other(d));
+      // Back from a pause: the output rises from silence where it stood.
+      release_hold();
       if (fading_out_ != other(d) && decks_[other(d)].state == DeckState::Playing) {
         // Outside a fade only one track sounds.
-        output_.pause(other(d));
         decks_[other(d)].state = DeckState::Paused;
+        decks_[other(d)].want_play = false;
+        stop_once_dipped(other(d));
       }
       break;
     default:
@@ -254,17 +260,44 @@ void AudioEngine::pause(int d) {
   auto& k = deck(d);
   k.want_play = false;
   if (k.state != DeckState::Playing) return;
-  if (d == active_) cancel_crossfade();
   k.state = DeckState::Paused;
-  // The level dips first; the deck stops once the dip is heard (a cut mid-wave clicks).
-  ramp_now(d, 1.0, audio::kSilence, audio::kSeekRamp);
+  if (d == active_) {
+    // The player's pause: the whole output dips and stops where it stands, so
+    // both decks of a running fade fall silent and the fade goes on from there.
+    cancel_crossfade();
+    if (!held_) {
+      held_ = true;
+      output_.hold(audio::kPauseRamp);
+    }
+  } else {
+    stop_once_dipped(d);
+  }
+  update_timer();
+}
+
+void AudioEngine::release_hold() {
+  if (!held_) return;
+  held_ = false;
+  output_.release(audio::kPauseRamp);
+}
+
+// A deck that stops while the output goes on: its level dips first, and it
+// leaves the output once the dip is mixed (a cut mid-wave clicks). A skip's
+// dip already under way is the one waited for.
+void AudioEngine::stop_once_dipped(int d) {
+  auto& k = decks_[d];
+  double until = k.dipped_until.value_or(0);
+  if (!k.dipped_until) {
+    ramp_now(d, 1.0, audio::kSilence, audio::kSkipRamp);
+    until = k.ramp.back().position;
+    k.dipped_until = until;
+  }
   const std::uint64_t gen = k.gen;
   std::weak_ptr<bool> alive = alive_;
-  output_.when_heard(d, k.ramp.back().position, [this, alive, d, gen] {
+  output_.when_mixed(d, until, [this, alive, d, gen] {
     if (alive.expired() || decks_[d].gen != gen || decks_[d].state != DeckState::Paused) return;
     output_.pause(d);
   });
-  update_timer();
 }
 
 void AudioEngine::seek(int d, double position) {
@@ -285,7 +318,7 @@ void AudioEngine::seek(int d, double position) {
   ramp_now(d, 1.0, audio::kSilence, audio::kSeekRamp);
   const std::uint64_t gen = k.gen;
   std::weak_ptr<bool> alive = alive_;
-  output_.when_heard(d, k.ramp.back().position, [this, alive, d, gen, position] {
+  output_.when_mixed(d, k.ramp.back().position, [this, alive, d, gen, position] {
     if (alive.expired() || decks_[d].gen != gen) return;
     auto& deck_now = decks_[d];
     output_.seek(d, position);
@@ -407,6 +440,7 @@ void AudioEngine::reset() {
   armed_address_.clear();
   start_pending_ = false;
   fading_out_.reset();
+  release_hold();
   update_timer();
 }
 

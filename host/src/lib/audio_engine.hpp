@@ -25,6 +25,7 @@ inline constexpr double kDefaultCrossfade = 3.0;
 inline constexpr double kMinCrossfade = 0.5;
 inline constexpr double kSeekRamp = 0.01;   // dip around a seek
 inline constexpr double kSkipRamp = 0.015;  // fade-out before a manual skip
+inline constexpr double kPauseRamp = 0.02;  // the whole output's dip at a pause, and its rise at resume
 inline constexpr double kSilence = 0.0001;  // what a dip aims at
 inline constexpr double kMinFade = 0.1;     // shorter hand-overs are plain ends
 inline constexpr std::size_t kEqBands = 10;
@@ -91,6 +92,8 @@ class AudioEngine {
   DeckState deck_state(int deck) const { return decks_[deck].state; }
   std::uint64_t deck_generation(int deck) const { return decks_[deck].gen; }
   double crossfade() const { return crossfade_; }
+  // Paused by the player: the output is held where it stood (a running fade too).
+  bool held() const { return held_; }
 
  private:
   struct Deck {
@@ -109,6 +112,8 @@ class AudioEngine {
   void apply_gain(int d);
   void ramp_now(int d, double from, double to, double seconds);
   void start_load(int d, const AudioSource& source, double position);
+  void release_hold();
+  void stop_once_dipped(int d);
   void fail(int d, const std::string& message);
   void schedule_crossfade();
   void cancel_crossfade();
@@ -132,6 +137,7 @@ class AudioEngine {
   std::string armed_address_;           // wanted next track (kept while a fade runs)
   bool start_pending_ = false;          // start_with issued, not yet started
   std::optional<int> fading_out_;       // outgoing deck of a running crossfade
+  bool held_ = false;                   // the player's pause holds the output
   double crossfade_ = audio::kDefaultCrossfade;
   std::uint64_t next_gen_ = 0;
   std::optional<TimerId> timer_;

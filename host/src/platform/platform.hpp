@@ -131,11 +131,18 @@ class AudioOutput {
   // Replaces every scheduled point of the deck's gain; outside the points the gain
   // holds the nearest point's value.
   virtual void set_gain_points(int deck, std::vector<GainPoint> points) = 0;
-  // Calls fn once the deck's heard position reaches `position` (or the deck stops).
-  virtual void when_heard(int deck, double position, std::function<void()> fn) = 0;
+  // Calls fn once the deck's output up to `position` is mixed into the output
+  // stream (or the deck stops): from then on what follows can be replaced or
+  // dropped without cutting anything the listener is going to hear.
+  virtual void when_mixed(int deck, double position, std::function<void()> fn) = 0;
   // Starts the prepared deck `deck` when `leader` is heard at `position`.
   virtual void start_with(int deck, int leader, double position) = 0;
   virtual void cancel_start(int deck) = 0;
+  // The player's pause: the whole output dips to silence on the audio clock, then
+  // stops with every deck where it stands (a running crossfade included, its
+  // curves on hold); release() starts it again with a rise from silence.
+  virtual void hold(double ramp_seconds) = 0;
+  virtual void release(double ramp_seconds) = 0;
   virtual void set_volume(double volume) = 0;  // 0..1
   virtual void set_equalizer(const std::vector<double>& gains_db) = 0;
   virtual double level_db() = 0;  // loudest channel's RMS of the last interval

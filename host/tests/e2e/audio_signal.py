@@ -12,12 +12,21 @@ WINDOW = 480  # 10 ms
 class Recorder:
     """parecord on the null sink's monitor, mono 16-bit at 48 kHz."""
 
-    def __init__(self, env, path):
+    def __init__(self, env, path, aligned=False):
+        """aligned: at() counts from parecord's first sample (it may take a while to start on a busy
+        machine), so marks taken with at() fall where the samples are; otherwise from the launch."""
         self.path = path
         self.proc = subprocess.Popen(["parecord", "--raw", "--format=s16le", f"--rate={RATE}", "--channels=1",
                                       "--latency-msec=20", "-d", "tunevara_null.monitor", str(path)], env=env.env)
         env.procs.append(self.proc)
         self.started = time.monotonic()
+        deadline = self.started + 5
+        while aligned and time.monotonic() < deadline:
+            size = path.stat().st_size if path.exists() else 0
+            if size > 0:
+                self.started = time.monotonic() - size / 2 / RATE
+                break
+            time.sleep(0.005)
 
     def at(self):
         return time.monotonic() - self.started

@@ -48,6 +48,15 @@ def absent(db):
     return db < -50
 
 
+def silent_from(samples, start_s, end_s):
+    """When the sound stops for good between start and end (None if it never does)."""
+    blocks = tones(samples, start_s, end_s)
+    last_loud = max((t for t, a, b in blocks if not (absent(a) and absent(b))), default=None)
+    if last_loud is None:
+        return start_s
+    return last_loud + 0.1 if last_loud + 0.1 < end_s - 0.3 else None
+
+
 def start(env, ids, extra=None, position=0):
     wd = WebDriver(env)
     wd.wait_loaded()
@@ -78,7 +87,7 @@ def ops(wd, script, *args):
 def test_crossfade(env):
     """A list plays on through a crossfade: both tones during the fade, the next one alone after it."""
     wd = start(env, [1, 2, 6])
-    rec = Recorder(env, env.root / "crossfade.raw")
+    rec = Recorder(env, env.root / "crossfade.raw", aligned=True)
     try:
         time.sleep(0.5)
         t_play = rec.at()
@@ -111,20 +120,20 @@ def test_crossfade(env):
 
 def test_pause_resume_seek_skip(env):
     wd = start(env, [1, 2, 6])
-    rec = Recorder(env, env.root / "controls.raw")
+    rec = Recorder(env, env.root / "controls.raw", aligned=True)
     marks = {}
     try:
         click_play(wd)
-        wait_for(lambda: state(wd)["decks"][0]["state"] == "playing", 10, "deck 0 playing")
-        time.sleep(1.5)
+        # The host's clock, not a fixed wait: a busy machine may delay the first second.
+        wait_for(lambda: state(wd)["decks"][0]["position"] > 1.5, 10, "deck 0 playing")
         marks["pause"] = rec.at()
         click_play(wd)
         wait_for(lambda: wd.execute(PLAYER)["label"] == f"Lire : {TITLES[1]}", 10, "paused")
         check(state(wd)["decks"][0]["state"] == "paused", "the host deck is paused")
-        time.sleep(0.5)  # the pause's dip is heard, then the deck stops
+        time.sleep(0.8)  # the pause's dip is heard, then the output stops
         marks["quiet"] = rec.at()
         paused_at = state(wd)["decks"][0]["position"]
-        time.sleep(1.5)
+        time.sleep(2.0)
         check(abs(state(wd)["decks"][0]["position"] - paused_at) < 0.05, "the position holds while paused")
         marks["resume"] = rec.at()
         click_play(wd)
@@ -137,29 +146,132 @@ def test_pause_resume_seek_skip(env):
         marks["skip"] = rec.at()
         ops(wd, "ops.playNext('manual')")
         wait_for(lambda: wd.execute(PLAYER)["label"] == f"Mettre en pause : {TITLES[2]}", 10, "the skip to track 2")
-        wait_for(lambda: state(wd)["decks"][state(wd)["active"]]["address"] == "/audio/lounge_dinner.mp3", 10,
-                 "track 2 on the host")
+        def track_2_heard():
+            s = state(wd)
+            deck = s["decks"][s["active"]]
+            return deck["address"] == "/audio/lounge_dinner.mp3" and deck["position"] > 0.5
+        wait_for(track_2_heard, 10, "track 2 heard on the host")
         time.sleep(1.5)
         marks["end"] = rec.at()
     finally:
         samples = rec.stop()
         wd.quit()
-    quiet = tones(samples, marks["quiet"] + 0.3, marks["resume"] - 0.5)  # the recording starts a little late
-    check(quiet and all(absent(b[1]) and absent(b[2]) for b in quiet), f"silence while paused: {quiet[:3]}")
-    after_skip = tones(samples, marks["skip"] + 0.8, marks["end"])
+    stopped = silent_from(samples, marks["pause"], marks["resume"] - 0.5)
+    check(stopped is not None and stopped - marks["pause"] < 1.8,
+          f"silence from soon after the pause until the resume: {stopped}")
+    # (A busy machine can make parecord drop a little: the recording may lag the test's clock.)
+    after_skip = tones(samples, marks["end"] - 0.8, marks["end"])
     check(after_skip and all(present(b[1]) and absent(b[2]) for b in after_skip), f"track 2 alone: {after_skip[:3]}")
-    # Clicks at seeks and skips are counted by bench/audio-quality (30 of each), not asserted here.
+    # Every move dips and rises on the audio clock: no click at the pause, the resume, the seek or the skip.
+    found = clicks(samples, marks["pause"] - 0.2, marks["end"])
+    check(not found, f"clicks at {[round(t - marks['pause'], 2) for t in found]} s after the pause")
+
+
+def test_pause_during_a_fade(env):
+    """Paused in the middle of a crossfade: both tones fall silent; resumed, the fade goes on where it
+    stood (both tones again, for what was left of it), then the next track alone."""
+    wd = start(env, [1, 2, 6], position=7.5)
+    rec = Recorder(env, env.root / "fade_pause.raw", aligned=True)
+    marks = {}
+    try:
+        click_play(wd)
+        # 12 s tracks, 3 s crossfade from 9 s: pause 1.2 s into the fade, as the host hears it.
+        def into_the_fade():
+            s = state(wd)
+            return s["crossfading"] and s["decks"][s["active"]]["position"] >= 1.2
+        wait_for(into_the_fade, 15, "the crossfade under way")
+        marks["pause"] = rec.at()
+        click_play(wd)
+        wait_for(lambda: (wd.execute(PLAYER)["label"] or "").startswith("Lire"), 10, "paused")
+        time.sleep(2.3)
+        check(state(wd)["crossfading"], "the fade is still under way while paused")
+        marks["resume"] = rec.at()
+        click_play(wd)
+        wait_for(lambda: not state(wd)["crossfading"], 10, "the end of the fade")
+        marks["done"] = rec.at()
+        time.sleep(1.5)
+        marks["end"] = rec.at()
+    finally:
+        samples = rec.stop()
+        wd.quit()
+    before = tones(samples, marks["pause"] - 0.3, marks["pause"])
+    check(before and all(present(a) and present(b) for _, a, b in before), f"both tones before the pause: {before}")
+    stopped = silent_from(samples, marks["pause"], marks["resume"] - 0.1)
+    check(stopped is not None and stopped - marks["pause"] < 1.5, f"silence soon after the pause: {stopped}")
+    resumed = tones(samples, marks["resume"], marks["done"] + 0.6)
+    both = [t for t, a, b in resumed if present(a) and present(b)]
+    # 1.2 s of the 3 s fade were played before the pause: about 1.8 s are left.
+    # (What the sink held after the pause's dip is not played again: a few tenths of a second.)
+    check(both and 0.6 <= len(both) * 0.1 <= 2.3, f"the rest of the fade after the resume: {len(both) * 0.1:.1f} s")
+    after = tones(samples, marks["done"] + 0.6, marks["end"])
+    check(after and all(present(a) and absent(b) for _, a, b in after), f"the next track alone: {after[:3]}")
+    found = clicks(samples, marks["pause"] - 0.2, marks["end"])
+    check(not found, f"clicks at {[round(t - marks['pause'], 2) for t in found]} s after the pause "
+                     f"(resumed at {marks['resume'] - marks['pause']:.2f} s, fade over at {marks['done'] - marks['pause']:.2f} s)")
+
+
+LISTEN_ERRORS = """
+const done = arguments[0];
+const api = window.__TUNEVARA_INTERNALS__;
+window.__audioErrors = [];
+const handler = api.transformCallback((m) => window.__audioErrors.push(m.payload));
+api.invoke('plugin:event|listen', {event: 'audio:error', target: {kind: 'Any'}, handler}).then(() => done(true), (e) => done(String(e)));
+"""
+
+MISSING = {"id": 99, "title": "Morceau disparu", "artist": "Personne", "genre": "lounge", "duration": 12,
+           "file": "/audio/disparu.mp3", "cover": "/covers/1.jpg"}
+CORRUPT_ID = 11  # the tone build leaves the_trip.mp3 corrupt
+
+
+def test_missing_and_corrupt_files(env):
+    """A missing file, then a corrupt one, after the current track: each gives the host's French error
+    event, and the player moves on until a track plays. Then a restored track whose file is gone: Play
+    moves on too."""
+    wd = start(env, [2, MISSING["id"], CORRUPT_ID, 6], extra=MISSING, position=9.5)
+    rec = Recorder(env, env.root / "errors.raw", aligned=True)
+    try:
+        check(wd.execute_async(LISTEN_ERRORS) is True, "listening to the host's audio errors")
+        click_play(wd)
+        wait_for(lambda: wd.execute(PLAYER)["label"] == f"Mettre en pause : {TITLES[6]}", 25, "track 6 after both errors")
+        wait_for(lambda: state(wd)["decks"][state(wd)["active"]]["state"] == "playing", 10, "track 6 on the host")
+        time.sleep(1.5)
+        t_end = rec.at()
+        errors = wd.execute("return window.__audioErrors")
+        toasts = wd.execute(PLAYER)["toasts"]
+    finally:
+        samples = rec.stop()
+        wd.quit()
+    messages = [e.get("message", "") for e in errors]
+    check(any(m.startswith("Fichier audio introuvable : /audio/disparu.mp3") for m in messages),
+          f"the missing file's French error: {messages}")
+    check(any(m.startswith("Lecture impossible de /audio/the_trip.mp3 : fichier audio illisible") for m in messages),
+          f"the corrupt file's French error: {messages}")
+    check(all(e.get("deck") in (0, 1) and isinstance(e.get("gen"), int) for e in errors), f"tags: {errors}")
+    check(any("Erreur audio" in t for t in toasts), f"the player's notice: {toasts}")
+    tail = tones(samples, t_end - 1.0, t_end)
+    check(tail and all(present(b[2]) and absent(b[1]) for b in tail), f"track 6 sounds: {tail[:3]}")
+
+
+def test_restored_missing_file(env):
+    """The track restored from the last run has lost its file: Play gives the notice and moves on."""
+    wd = start(env, [MISSING["id"], 2], extra=MISSING)
+    try:
+        click_play(wd)
+        wait_for(lambda: wd.execute(PLAYER)["label"] == f"Mettre en pause : {TITLES[2]}", 15, "track 2")
+        wait_for(lambda: state(wd)["decks"][state(wd)["active"]]["position"] > 0.5, 10, "track 2 on the host")
+        check(any("Erreur audio" in t for t in wd.execute(PLAYER)["toasts"]), "the player's notice")
+    finally:
+        wd.quit()
 
 
 def test_watchdog_resumes_a_paused_pipeline(env):
     """The host's deck paused behind the player's back: the silence watchdog brings the music back
     within its threshold (3 s) plus 2 s, and records the incident."""
     wd = start(env, [1, 2, 6])
-    rec = Recorder(env, env.root / "watchdog.raw")
+    rec = Recorder(env, env.root / "watchdog.raw", aligned=True)
     try:
         click_play(wd)
-        wait_for(lambda: state(wd)["decks"][0]["state"] == "playing", 10, "deck 0 playing")
-        time.sleep(1.5)
+        wait_for(lambda: state(wd)["decks"][0]["position"] > 1.5, 10, "deck 0 playing")
         t_fault = rec.at()
         r = wd.invoke("plugin:audio|pause", {"deck": 0})
         check("error" not in r, f"the pause behind the player's back: {r}")
@@ -183,6 +295,9 @@ CASES = {
     "watchdog": test_watchdog_resumes_a_paused_pipeline,
     "crossfade": test_crossfade,
     "controls": test_pause_resume_seek_skip,
+    "errors": test_missing_and_corrupt_files,
+    "restored_missing": test_restored_missing_file,
+    "fade_pause": test_pause_during_a_fade,
 }
 
 

@@ -58,9 +58,9 @@ TEST_F(AudioCommandsTest, EveryCommandReachesTheEngine) {
   EXPECT_TRUE(delivered("audio:loaded"));
 
   EXPECT_EQ(call("plugin:audio|pause", {{"deck", 0}}), (json{{"ok", nullptr}}));
-  output.advance(0.1);  // the pause's dip is heard, then the deck stops
-  EXPECT_FALSE(output.decks[0].playing);
+  EXPECT_TRUE(output.held);  // the output dips and stops where it stands
   EXPECT_EQ(call("plugin:audio|play", {{"deck", 0}}), (json{{"ok", nullptr}}));
+  EXPECT_FALSE(output.held);
   EXPECT_TRUE(output.decks[0].playing);
   EXPECT_EQ(call("plugin:audio|seek", {{"deck", 0}, {"position", 10}}), (json{{"ok", nullptr}}));
   output.advance(0.1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "fake_audio_output.hpp"
@@ -229,17 +230,82 @@ TEST_F(AudioEngineTest, PausedInsideTheWindowNoFadeStartsUntilResumed) {
   EXPECT_TRUE(last("audio:crossfade-started"));
 }
 
-TEST_F(AudioEngineTest, PauseAndResumeDipInsteadOfCutting) {
+TEST_F(AudioEngineTest, PauseHoldsTheOutputWithADipAndResumeReleasesIt) {
   engine->load(0, "/audio/a.mp3", 0, true);
   output.advance(10.0);
   engine->pause(0);
-  EXPECT_TRUE(output.decks[0].playing);  // still sounding while the dip is rendered
-  const double p = 10.0 + output.lead;
-  EXPECT_NEAR(output.gain_at(0, p + audio::kSeekRamp), audio::kSilence, 1e-9);
-  output.advance(output.lead + audio::kSeekRamp + 0.005);
-  EXPECT_FALSE(output.decks[0].playing);
+  EXPECT_TRUE(output.held);
+  EXPECT_EQ(output.hold_ramps, std::vector<double>{audio::kPauseRamp});
+  EXPECT_EQ(engine->deck_state(0), DeckState::Paused);
+  EXPECT_DOUBLE_EQ(output.gain_at(0, 10.5), 1.0);  // the deck's own level is untouched: the output dips
+  output.advance(2.0);
+  EXPECT_NEAR(output.decks[0].position, 10.0, 1e-9);
+  engine->pause(0);  // a second pause changes nothing
+  EXPECT_EQ(output.hold_ramps.size(), 1u);
   engine->play(0);
-  EXPECT_TRUE(output.decks[0].playing);
+  EXPECT_FALSE(output.held);
+  EXPECT_EQ(engine->deck_state(0), DeckState::Playing);
+  output.advance(1.0);
+  EXPECT_NEAR(output.decks[0].position, 11.0, 1e-6);
+}
+
+TEST_F(AudioEngineTest, PauseDuringAFadeHoldsBothDecksAndResumeGoesOnWithTheFade) {
+  play_a_and_arm_b();
+  output.advance(98.0);  // a fades out from 97 s, b fades in
+  ASSERT_TRUE(last("audio:crossfade-started"));
+  ASSERT_EQ(engine->active(), 1);
+  const double a_at = output.decks[0].position;
+  const double b_at = output.decks[1].position;
+  const auto a_curve = output.decks[0].gain;
+  const auto b_curve = output.decks[1].gain;
+  engine->pause(1);  // the page pauses its active deck, the incoming one
+  EXPECT_TRUE(output.held);
+  output.advance(5.0);
+  EXPECT_DOUBLE_EQ(output.decks[0].position, a_at);
+  EXPECT_DOUBLE_EQ(output.decks[1].position, b_at);
+  EXPECT_FALSE(last("audio:crossfade-completed"));
+  EXPECT_TRUE(output.decks[0].playing);  // both stand in the held output, neither is cut
+  EXPECT_TRUE(output.decks[1].playing);
+  engine->play(1);
+  EXPECT_FALSE(output.held);
+  // The fade goes on from where it stood, on the same curves.
+  const auto same = [](const std::vector<GainPoint>& x, const std::vector<GainPoint>& y) {
+    return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](const GainPoint& p, const GainPoint& q) {
+             return p.position == q.position && p.gain == q.gain;
+           });
+  };
+  EXPECT_TRUE(same(output.decks[0].gain, a_curve));
+  EXPECT_TRUE(same(output.decks[1].gain, b_curve));
+  EXPECT_LT(output.gain_at(0, a_at), 1.0);  // mid-fade indeed
+  EXPECT_GT(output.gain_at(1, b_at), 0.0);
+  output.advance(2.1);
+  EXPECT_TRUE(last("audio:crossfade-completed"));
+  EXPECT_EQ(engine->deck_state(1), DeckState::Playing);
+  EXPECT_FALSE(output.decks[0].loaded);
+}
+
+TEST_F(AudioEngineTest, ANewTrackStartedWhilePausedLeavesThePausedOneOutOfTheOutput) {
+  engine->load(0, "/audio/a.mp3", 0, true);
+  output.advance(10.0);
+  engine->pause(0);
+  engine->load(1, "/audio/b.mp3", 0, true);  // a skip while paused, then Play
+  EXPECT_EQ(engine->active(), 1);
+  EXPECT_FALSE(output.held);
+  EXPECT_FALSE(output.decks[0].playing);  // out at once: the held output was silent
+  EXPECT_TRUE(output.decks[1].playing);
+  EXPECT_EQ(engine->deck_state(0), DeckState::Paused);
+}
+
+TEST_F(AudioEngineTest, ADeckStartedByThePageDipsTheOtherBeforeStoppingIt) {
+  engine->load(0, "/audio/a.mp3", 0, true);
+  output.advance(10.0);
+  engine->load(1, "/audio/b.mp3", 0, true);  // the page starts the other deck without a skip dip
+  EXPECT_TRUE(output.decks[0].playing);      // still sounding while its dip is rendered
+  const double p = 10.0 + output.lead;
+  EXPECT_NEAR(output.gain_at(0, p + audio::kSkipRamp), audio::kSilence, 1e-9);
+  output.advance(output.lead + audio::kSkipRamp + 0.005);
+  EXPECT_FALSE(output.decks[0].playing);
+  engine->play(0);  // back to it: it rises from silence
   const double q = output.processed_position(0);
   EXPECT_NEAR(output.gain_at(0, q), audio::kSilence, 1e-9);
   EXPECT_NEAR(output.gain_at(0, q + audio::kSeekRamp), 1.0, 1e-9);

@@ -21,7 +21,7 @@ class FakeAudioOutput : public AudioOutput {
     double position = 0;  // heard
     double duration = 0;
     std::vector<GainPoint> gain;
-    std::vector<std::pair<double, std::function<void()>>> heard_waits;
+    std::vector<std::pair<double, std::function<void()>>> mixed_waits;
   };
   struct Start {
     int deck;
@@ -58,13 +58,19 @@ class FakeAudioOutput : public AudioOutput {
   // What is processed runs ahead of what is heard by the sink's buffer.
   double processed_position(int d) override { return decks[d].position + lead; }
   void set_gain_points(int d, std::vector<GainPoint> points) override { decks[d].gain = std::move(points); }
-  void when_heard(int d, double position, std::function<void()> fn) override {
-    decks[d].heard_waits.emplace_back(position, std::move(fn));
+  void when_mixed(int d, double position, std::function<void()> fn) override {
+    decks[d].mixed_waits.emplace_back(position, std::move(fn));
   }
   void start_with(int d, int leader, double position) override { starts.push_back({d, leader, position}); }
   void cancel_start(int d) override {
     std::erase_if(starts, [d](const Start& s) { return s.deck == d; });
   }
+  // The held output stops at once here (the real one first renders the dip).
+  void hold(double ramp) override {
+    held = true;
+    hold_ramps.push_back(ramp);
+  }
+  void release(double) override { held = false; }
   void set_volume(double v) override { volume = v; }
   void set_equalizer(const std::vector<double>& g) override { equalizer = g; }
   double level_db() override { return -18.0; }
@@ -79,8 +85,9 @@ class FakeAudioOutput : public AudioOutput {
     return false;
   }
 
-  // Moves the clock on by `seconds`, in small steps, firing what falls due.
+  // Moves the clock on by `seconds`, in small steps, firing what falls due (a held output stands still).
   void advance(double seconds, double step = 0.005) {
+    if (held) return;
     for (double t = 0; t < seconds - 1e-9; t += step) {
       for (int d = 0; d < 2; ++d) {
         auto& k = decks[d];
@@ -115,16 +122,18 @@ class FakeAudioOutput : public AudioOutput {
   std::string device;
   std::vector<double> equalizer;
   double volume = 1;
+  bool held = false;
+  std::vector<double> hold_ramps;
   double lead = 0.05;
   bool auto_ready = true;
 
  private:
   void fire_due(int d) {
     auto& k = decks[d];
-    for (std::size_t i = 0; i < k.heard_waits.size();) {
-      if (k.position >= k.heard_waits[i].first - 1e-9) {
-        auto fn = std::move(k.heard_waits[i].second);
-        k.heard_waits.erase(k.heard_waits.begin() + static_cast<long>(i));
+    for (std::size_t i = 0; i < k.mixed_waits.size();) {
+      if (k.position >= k.mixed_waits[i].first - 1e-9) {
+        auto fn = std::move(k.mixed_waits[i].second);
+        k.mixed_waits.erase(k.mixed_waits.begin() + static_cast<long>(i));
         fn();
       } else {
         ++i;

@@ -15,7 +15,8 @@ namespace tv::linux_desktop {
 
 namespace {
 
-constexpr double kHeardWaitLimit = 1.5;  // s: a dip never holds a change back longer
+constexpr double kWaitLimit = 1.5;     // s: a dip never holds a change back longer
+constexpr double kMixedSafety = 0.02;  // s: margin past a dip's end before what follows is dropped
 constexpr double kHeardSafety = 0.06;  // s: what the sink reports as heard may run a little ahead
 constexpr double kLinkAhead = 1.0;       // s: a planned deck joins the mixer this long before its start
 constexpr GstClockTimeDiff kJoinMargin = 150 * GST_MSECOND;  // a deck joins this far ahead of what is mixed
@@ -199,6 +200,7 @@ bool GstAudioOutput::ensure_output() {
   if (pipeline_) return true;
   pipeline_ = gst_pipeline_new("tunevara-audio");
   mixer_ = make("audiomixer");
+  transport_ = make("volume");
   GstElement* convert = make("audioconvert");
   eq_ = make("equalizer-nbands");
   master_ = make("volume");
@@ -213,10 +215,19 @@ bool GstAudioOutput::ensure_output() {
   GstCaps* caps = gst_caps_from_string(kDeckCaps);
   g_object_set(silence_caps, "caps", caps, nullptr);
   gst_caps_unref(caps);
-  gst_bin_add_many(GST_BIN(pipeline_), silence, silence_caps, mixer_, convert, eq_, master_, level, sink_, nullptr);
-  if (!gst_element_link_many(silence, silence_caps, mixer_, convert, eq_, master_, level, sink_, nullptr)) {
+  gst_bin_add_many(GST_BIN(pipeline_), silence, silence_caps, mixer_, transport_, convert, eq_, master_, level, sink_,
+                   nullptr);
+  if (!gst_element_link_many(silence, silence_caps, mixer_, transport_, convert, eq_, master_, level, sink_, nullptr)) {
     logging::warn("Native audio: the output chain does not link");
   }
+  // The transport gain follows its curve on the mixer's running time (pause and resume ramps).
+  transport_curve_ = gst_interpolation_control_source_new();
+  g_object_set(transport_curve_, "mode", GST_INTERPOLATION_MODE_LINEAR, nullptr);
+  gst_object_add_control_binding(
+      GST_OBJECT(transport_), gst_direct_control_binding_new_absolute(GST_OBJECT(transport_), "volume", transport_curve_));
+  ramp_start_ = ramp_end_ = 0;
+  ramp_from_ = ramp_to_ = hold_ == Hold::None ? 1.0 : 0.0;
+  set_transport_ramp(ramp_to_, 0);
   g_object_set(level, "post-messages", TRUE, "interval", static_cast<guint64>(kLevelIntervalMs) * GST_MSECOND,
                nullptr);
   g_object_set(master_, "volume", volume_, nullptr);
@@ -245,7 +256,8 @@ bool GstAudioOutput::ensure_output() {
       },
       this, nullptr);
   gst_object_unref(eq_in);
-  // A deep buffer rides out a busy machine; dips wait for what is heard, so they follow it.
+  // A deep buffer rides out a busy machine. A replaced deck leaves the mixer once its dip is
+  // mixed; the output stops (pause, idle) only once the dip is heard.
   g_object_set(sink_, "client-name", "Tunevara", "buffer-time", kSinkBufferUs, "latency-time", kSinkPeriodUs,
                nullptr);
   if (!device_.empty()) g_object_set(sink_, "device", device_.c_str(), nullptr);
@@ -263,6 +275,24 @@ bool GstAudioOutput::ensure_output() {
       },
       &mixed_until_, nullptr);
   gst_object_unref(out);
+  // A buffer flagged as a gap (the silent source's, and a mix of nothing but
+  // it) leaves a hole in pulsesink's ring buffer; the next real buffer is then
+  // realigned and loses its first milliseconds, so a deck that rises from a dip
+  // starts mid-wave. The sink gets such buffers as plain silence.
+  GstPad* sink_in = gst_element_get_static_pad(sink_, "sink");
+  gst_pad_add_probe(
+      sink_in, GST_PAD_PROBE_TYPE_BUFFER,
+      +[](GstPad*, GstPadProbeInfo* info, gpointer) -> GstPadProbeReturn {
+        GstBuffer* b = GST_PAD_PROBE_INFO_BUFFER(info);
+        if (GST_BUFFER_FLAG_IS_SET(b, GST_BUFFER_FLAG_GAP)) {
+          b = gst_buffer_make_writable(b);
+          GST_BUFFER_FLAG_UNSET(b, GST_BUFFER_FLAG_GAP);
+          GST_PAD_PROBE_INFO_DATA(info) = b;
+        }
+        return GST_PAD_PROBE_OK;
+      },
+      nullptr, nullptr);
+  gst_object_unref(sink_in);
   mixed_until_.store(0);
   GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(pipeline_));
   bus_watch_ = gst_bus_add_watch(
@@ -273,6 +303,9 @@ bool GstAudioOutput::ensure_output() {
       },
       this);
   gst_object_unref(bus);
+  // Never left at NULL: decks join a paused output, so starting it later does not
+  // take them back through READY (which would rewind a deck prepared at a position).
+  gst_element_set_state(pipeline_, GST_STATE_PAUSED);
   return true;
 }
 
@@ -282,7 +315,10 @@ void GstAudioOutput::teardown_output() {
   bus_watch_ = 0;
   gst_element_set_state(pipeline_, GST_STATE_NULL);
   gst_object_unref(pipeline_);
-  pipeline_ = mixer_ = eq_ = master_ = sink_ = nullptr;
+  if (transport_curve_) gst_object_unref(transport_curve_);
+  transport_curve_ = nullptr;
+  pipeline_ = mixer_ = transport_ = eq_ = master_ = sink_ = nullptr;
+  if (hold_ == Hold::Dipping) hold_ = Hold::Held;
   for (GObject* band : eq_bands_) g_object_unref(band);
   eq_bands_.clear();
   mixed_until_.store(0);
@@ -406,16 +442,83 @@ GstClockTimeDiff GstAudioOutput::sink_running_time() {
   return 0;
 }
 
+// The output runs while a deck is wanted (also while it still prepares: the
+// silent source keeps the mixer going, so nothing is cut meanwhile) or a tail is
+// heard out, unless the player holds it.
+bool GstAudioOutput::wants_output() const {
+  bool sounding = false;
+  for (const auto& k : decks_) sounding = sounding || (k->loaded && k->wanted) || k->ending;
+  return sounding;
+}
+
 void GstAudioOutput::update_pipeline_state() {
   if (!pipeline_) return;
-  bool sounding = false;
-  for (auto& k : decks_) sounding = sounding || (k->started && (k->wanted || k->ending));
-  gst_element_set_state(pipeline_, sounding ? GST_STATE_PLAYING : GST_STATE_PAUSED);
+  idle_pending_ = false;
+  if (wants_output() && hold_ != Hold::Held) {
+    gst_element_set_state(pipeline_, GST_STATE_PLAYING);
+  } else if (hold_ == Hold::Held || GST_STATE_TARGET(pipeline_) != GST_STATE_PLAYING) {
+    gst_element_set_state(pipeline_, GST_STATE_PAUSED);
+  } else {
+    // Nothing more to play: the output stops once what is already mixed has
+    // been heard (stopping the sink earlier would cut it mid-wave).
+    idle_pending_ = true;
+    idle_at_ = mixed_until();
+    idle_deadline_ = now_s() + kWaitLimit;
+    watch();
+  }
+}
+
+// A ramp of the transport gain from its value now to `to`, starting with the next
+// buffer the mixer produces.
+void GstAudioOutput::set_transport_ramp(double to, double seconds) {
+  const GstClockTimeDiff m = mixed_until();
+  double from = ramp_to_;
+  if (m < ramp_end_) {
+    const double span = static_cast<double>(ramp_end_ - ramp_start_);
+    const double x = span > 0 ? static_cast<double>(std::max<GstClockTimeDiff>(0, m - ramp_start_)) / span : 1.0;
+    from = ramp_from_ + (ramp_to_ - ramp_from_) * x;
+  }
+  ramp_start_ = m;
+  ramp_end_ = m + static_cast<GstClockTimeDiff>(to_clock(seconds));
+  ramp_from_ = from;
+  ramp_to_ = to;
+  if (!transport_curve_) return;
+  auto* cs = GST_TIMED_VALUE_CONTROL_SOURCE(transport_curve_);
+  gst_timed_value_control_source_unset_all(cs);
+  gst_timed_value_control_source_set(cs, 0, from);
+  gst_timed_value_control_source_set(cs, static_cast<GstClockTime>(ramp_start_), from);
+  gst_timed_value_control_source_set(cs, static_cast<GstClockTime>(ramp_end_), to);
+}
+
+void GstAudioOutput::hold(double ramp) {
+  if (hold_ != Hold::None) return;
+  const bool running = pipeline_ && GST_STATE_TARGET(pipeline_) == GST_STATE_PLAYING;
+  set_transport_ramp(0.0, running ? ramp : 0.0);
+  if (!running) {
+    hold_ = Hold::Held;
+    update_pipeline_state();
+    return;
+  }
+  // The output stops once the dip is heard (a cut mid-wave clicks).
+  hold_ = Hold::Dipping;
+  hold_heard_at_ = ramp_end_;
+  hold_deadline_ = now_s() + kWaitLimit;
+  watch();
+}
+
+void GstAudioOutput::release(double ramp) {
+  if (hold_ == Hold::None) return;
+  hold_ = Hold::None;
+  set_transport_ramp(1.0, ramp);
+  update_pipeline_state();
 }
 
 void GstAudioOutput::load(int d, const AudioSource& source, double position) {
   Deck& k = *decks_[d];
-  unload(d);
+  // The output goes on meanwhile: stopping it would cut what the sink still plays.
+  for (auto& fn : clear_deck(k)) {
+    if (fn) fn();
+  }
   k.source = source;
   k.loaded = true;
   k.start_position = position;
@@ -427,19 +530,24 @@ void GstAudioOutput::load(int d, const AudioSource& source, double position) {
 }
 
 void GstAudioOutput::unload(int d) {
-  Deck& k = *decks_[d];
-  cancel_start(d);
+  auto due = clear_deck(*decks_[d]);
+  update_pipeline_state();
+  if (!decks_[0]->loaded && !decks_[1]->loaded) teardown_output();
+  for (auto& fn : due) {
+    if (fn) fn();
+  }
+}
+
+// Empties the deck; returns what waited on it (to be called once the caller is done).
+std::vector<std::function<void()>> GstAudioOutput::clear_deck(Deck& k) {
+  cancel_start(k.index);
   std::vector<std::function<void()>> due;
   for (auto& w : k.waits) due.push_back(std::move(w.fn));
   k.waits.clear();
   drop_deck(k);
   k.loaded = k.wanted = k.ending = false;
   k.source = AudioSource{};
-  update_pipeline_state();
-  if (!decks_[0]->loaded && !decks_[1]->loaded) teardown_output();
-  for (auto& fn : due) {
-    if (fn) fn();
-  }
+  return due;
 }
 
 void GstAudioOutput::on_deck_ready(Deck& k) {
@@ -495,18 +603,16 @@ void GstAudioOutput::play(int d) {
   update_pipeline_state();
 }
 
+// One deck stops while the output goes on (the player's own pause is hold()): it
+// leaves the mixer and is prepared again where it stopped when it plays.
 void GstAudioOutput::pause(int d) {
   Deck& k = *decks_[d];
   k.wanted = false;
-  Deck& o = *decks_[d == 0 ? 1 : 0];
-  if (k.started && o.started && (o.wanted || o.ending)) {
-    // The other deck goes on: this one leaves the mixer and comes back where it stopped.
-    k.start_position = heard_position(d);
-    k.last_heard = k.start_position;
-    drop_deck(k);
-    return;
-  }
   k.last_heard = heard_position(d);
+  if (k.started) {
+    k.start_position = k.last_heard;
+    drop_deck(k);
+  }
   update_pipeline_state();
 }
 
@@ -546,8 +652,8 @@ void GstAudioOutput::set_gain_points(int d, std::vector<GainPoint> points) {
   }
 }
 
-void GstAudioOutput::when_heard(int d, double position, std::function<void()> fn) {
-  decks_[d]->waits.push_back({position, now_s() + kHeardWaitLimit, std::move(fn)});
+void GstAudioOutput::when_mixed(int d, double position, std::function<void()> fn) {
+  decks_[d]->waits.push_back({position, now_s() + kWaitLimit, std::move(fn)});
   watch();
 }
 
@@ -593,9 +699,11 @@ bool GstAudioOutput::check_waits() {
     Deck& k = *deck;
     if (!k.waits.empty()) {
       const bool moving = k.started && k.wanted && pipeline_;
-      const double heard = moving ? heard_position(k.index) : 0;
+      // How far the deck is mixed: the sink's buffer then plays it out as it is.
+      const double mixed =
+          moving ? k.start_position + to_seconds(std::max<GstClockTimeDiff>(0, mixed_until() - k.offset)) : 0;
       for (auto it = k.waits.begin(); it != k.waits.end();) {
-        if (!moving || heard >= it->position + kHeardSafety || now >= it->deadline) {
+        if (!moving || mixed >= it->position + kMixedSafety || now >= it->deadline) {
           due.push_back(std::move(it->fn));
           it = k.waits.erase(it);
         } else {
@@ -631,10 +739,28 @@ bool GstAudioOutput::check_waits() {
       }
     }
   }
+  if (idle_pending_) {
+    if (!pipeline_ || now >= idle_deadline_ ||
+        sink_running_time() >= idle_at_ + static_cast<GstClockTimeDiff>(to_clock(kHeardSafety))) {
+      idle_pending_ = false;
+      if (pipeline_ && !wants_output()) gst_element_set_state(pipeline_, GST_STATE_PAUSED);
+    } else {
+      pending = true;
+    }
+  }
+  if (hold_ == Hold::Dipping) {
+    if (!pipeline_ || now >= hold_deadline_ ||
+        sink_running_time() >= hold_heard_at_ + static_cast<GstClockTimeDiff>(to_clock(kHeardSafety))) {
+      hold_ = Hold::Held;
+      update_pipeline_state();
+    } else {
+      pending = true;
+    }
+  }
   for (auto& fn : due) {
     if (fn) fn();
   }
-  return pending || !decks_[0]->waits.empty() || !decks_[1]->waits.empty() || decks_[0]->planned ||
+  return pending || hold_ == Hold::Dipping || idle_pending_ || !decks_[0]->waits.empty() || !decks_[1]->waits.empty() || decks_[0]->planned ||
          decks_[1]->planned || decks_[0]->ending || decks_[1]->ending;
 }
 

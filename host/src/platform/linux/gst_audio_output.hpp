@@ -2,7 +2,8 @@
 // The native audio output on Linux: one GStreamer pipeline, one stream to the
 // sound server.
 //   deck bin: source → decodebin → convert → resample → fade volume (controller curve)
-//   output:   audiomixer → equaliser (10 peaking bands) → master volume → level → pulsesink
+//   output:   audiomixer → transport volume (pause dips) → equaliser (10 peaking bands) → master volume →
+//             level → pulsesink
 // A deck bin is linked to the mixer only while its track plays. A prepared
 // (armed) deck holds its first buffer back and is linked with a pad offset, so
 // its first sample is mixed exactly where the outgoing track reaches the
@@ -11,6 +12,7 @@
 #include <gst/gst.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -35,9 +37,11 @@ class GstAudioOutput : public AudioOutput {
   double heard_position(int deck) override;
   double processed_position(int deck) override;
   void set_gain_points(int deck, std::vector<GainPoint> points) override;
-  void when_heard(int deck, double position, std::function<void()> fn) override;
+  void when_mixed(int deck, double position, std::function<void()> fn) override;
   void start_with(int deck, int leader, double position) override;
   void cancel_start(int deck) override;
+  void hold(double ramp) override;
+  void release(double ramp) override;
   void set_volume(double volume) override;
   void set_equalizer(const std::vector<double>& gains_db) override;
   double level_db() override;
@@ -52,10 +56,13 @@ class GstAudioOutput : public AudioOutput {
   void teardown_output();
   void build_deck(Deck& deck);
   void drop_deck(Deck& deck);
+  std::vector<std::function<void()>> clear_deck(Deck& deck);
   void link(Deck& deck, GstClockTimeDiff offset);
   GstClockTimeDiff sink_running_time();
   GstClockTimeDiff mixed_until() const { return mixed_until_.load(); }
+  bool wants_output() const;
   void update_pipeline_state();
+  void set_transport_ramp(double to, double seconds);
   void on_message(GstMessage* message);
   void on_deck_ready(Deck& deck);
   void on_deck_ended(Deck& deck);
@@ -70,10 +77,26 @@ class GstAudioOutput : public AudioOutput {
   GstElement* pipeline_ = nullptr;
   GstElement* mixer_ = nullptr;
   GstElement* eq_ = nullptr;
+  GstElement* transport_ = nullptr;
+  GstControlSource* transport_curve_ = nullptr;
   GstElement* master_ = nullptr;
   GstElement* sink_ = nullptr;
   guint bus_watch_ = 0;
   std::atomic<GstClockTimeDiff> mixed_until_{0};
+  // The player's pause: Dipping until the dip is heard, then Held (pipeline paused).
+  enum class Hold { None, Dipping, Held };
+  Hold hold_ = Hold::None;
+  // Nothing wanted any more: the output stops once the mixed audio is heard out.
+  bool idle_pending_ = false;
+  GstClockTimeDiff idle_at_ = 0;
+  double idle_deadline_ = 0;
+  GstClockTimeDiff hold_heard_at_ = 0;  // running time by which the dip is heard
+  double hold_deadline_ = 0;
+  // The transport gain's current ramp, on the output's running time.
+  GstClockTimeDiff ramp_start_ = 0;
+  GstClockTimeDiff ramp_end_ = 0;
+  double ramp_from_ = 1.0;
+  double ramp_to_ = 1.0;
   double level_ = -100;
   double volume_ = 1.0;
   // The equaliser's band gains. A change ramps on the output's own clock: a probe on

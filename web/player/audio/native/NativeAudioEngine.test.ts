@@ -162,6 +162,25 @@ describe('NativeAudioEngine', () => {
     expect(done).not.toHaveBeenCalled();
   });
 
+  it('does not advance again when the controller settled the hand-over itself (Next during the fade)', async () => {
+    const r = rig();
+    await playingOnA(r);
+    const done = vi.fn();
+    r.engine.onCrossfadeComplete(done);
+    expect(r.engine.settleHandOver('commit')).toBe(false); // nothing to settle outside a fade
+    const armed = r.hostGen();
+    r.send('audio:crossfade-started', { deck: 1, gen: armed, from: 0, fromGen: r.a.gen, duration: 90, address: '/audio/two.mp3' });
+    expect(r.engine.settleHandOver('commit')).toBe(true);
+    r.send('audio:crossfade-completed', { deck: 0, gen: r.a.gen, active: 1, activeGen: armed });
+    expect(done).not.toHaveBeenCalled();
+    expect(r.engine.getSnapshot().crossfading).toBe(false);
+    // The next hand-over is reported again.
+    const next = r.hostGen();
+    r.send('audio:crossfade-started', { deck: 0, gen: next, from: 1, fromGen: armed, duration: 80, address: '/audio/three.mp3' });
+    r.send('audio:crossfade-completed', { deck: 1, gen: armed, active: 0, activeGen: next });
+    expect(done).toHaveBeenCalledTimes(1);
+  });
+
   it('reports a broken current track in French and moves on; a broken next track only warns', async () => {
     const r = rig();
     vi.spyOn(console, 'warn').mockImplementation(() => {});
@@ -178,6 +197,22 @@ describe('NativeAudioEngine', () => {
     r.b.addEventListener('ended', idleEnded);
     r.send('audio:error', { deck: 1, gen: 50, message: 'Lecture impossible' });
     expect(idleEnded).not.toHaveBeenCalled();
+  });
+
+  it('moves on when asked to play a track that failed while paused', async () => {
+    const r = rig();
+    await r.engine.assignSource(0, '/audio/gone.mp3');
+    r.send('audio:error', { deck: 0, gen: r.a.gen, message: 'Fichier audio introuvable : /audio/gone.mp3' });
+    await vi.runOnlyPendingTimersAsync();
+    const ended = vi.fn();
+    r.a.addEventListener('ended', ended);
+    expect(ended).not.toHaveBeenCalled(); // nothing was wanted yet
+    await expect(r.a.play()).rejects.toThrow('Fichier audio introuvable : /audio/gone.mp3');
+    await vi.runOnlyPendingTimersAsync();
+    expect(ended).toHaveBeenCalledTimes(1);
+    await expect(r.a.play()).rejects.toThrow(); // once per failed track
+    await vi.runOnlyPendingTimersAsync();
+    expect(ended).toHaveBeenCalledTimes(1);
   });
 
   it('tells a hidden page of the position only every few seconds', async () => {
@@ -244,5 +279,25 @@ describe('NativeAudioEngine', () => {
     expect(r.calls[1]).toEqual(['seek', 0, expect.closeTo(42, 0)]);
     r.engine.pause();
     expect(r.engine.shouldBePlaying()).toBe(false);
+  });
+
+  it('follows the host when its deck was paused behind the player and played again, so the next track is armed', async () => {
+    const r = rig();
+    await playingOnA(r);
+    r.engine.scheduleCrossfadeToCb(() => '/audio/two.mp3');
+    r.engine.startScheduler();
+    const at = (position: number, playing: boolean) =>
+      r.send('audio:position', { deck: 0, gen: r.a.gen, position, duration: 100, playing });
+    at(40, false); // paused on the host without the page asking
+    expect(r.a.paused).toBe(true);
+    expect(r.engine.shouldBePlaying()).toBe(true);
+    await r.engine.resumeOutput();
+    at(90, true);
+    expect(r.a.paused).toBe(false);
+    expect(r.calls).toContainEqual(['arm', '/audio/two.mp3']);
+    // A report from before a pause the page asked for does not undo it.
+    r.engine.pause();
+    at(91, true);
+    expect(r.a.paused).toBe(true);
   });
 });

@@ -59,6 +59,8 @@ export class NativeAudioEngine implements NativeDeckDriver {
   private _activeIdx: DeckId = 'a';
   private _crossfadeDuration = DEFAULT_CROSSFADE_S;
   private _crossfading = false;
+  /** Generation of the incoming track whose hand-over the controller settled itself (no completion notice). */
+  private _settledGen: number | null = null;
   private _watching = false;
   private _getNextUrl: (() => string | null | undefined) | null = null;
   private _armed: string | null = null;
@@ -129,6 +131,17 @@ export class NativeAudioEngine implements NativeDeckDriver {
       if (ok) this.playDeck(this._decks[inId]).catch(ignore);
     });
     this._notify();
+  }
+
+  /**
+   * The controller moves on during a hand-over (Next, Previous): the host's fade
+   * runs to its end, but its completion no longer advances the list. Returns
+   * whether a hand-over was running.
+   */
+  settleHandOver(_how: 'commit' | 'cancel'): boolean {
+    if (!this._crossfading) return false;
+    this._settledGen = this._active().gen;
+    return true;
   }
 
   applySkipRamp(): void {
@@ -282,7 +295,17 @@ export class NativeAudioEngine implements NativeDeckDriver {
   playDeck(deck: NativeDeck): Promise<void> {
     const id = idOf(deck.index);
     if (!deck.dataset.file) return Promise.resolve();
-    if (deck.error) return Promise.reject(new NativeAudioError(deck.error));
+    if (deck.error) {
+      // A track that failed while paused (a restored track whose file is gone):
+      // asked to play, the player moves on, as at the end of a track.
+      if (id === this._activeIdx && !deck.ended) {
+        deck.ended = true;
+        setTimeout(() => {
+          if (!this._destroyed && deck.error && deck.ended) deck.emit('ended');
+        }, 0);
+      }
+      return Promise.reject(new NativeAudioError(deck.error));
+    }
     if (id === this._activeIdx) this._isPlaying = true;
     const wasPaused = deck.paused;
     deck.paused = false;
@@ -378,6 +401,9 @@ export class NativeAudioEngine implements NativeDeckDriver {
     if (!Number.isFinite(position)) return;
     deck.report(position, Number(p.duration) || undefined);
     if (p.playing === false && !deck.paused) deck.paused = true;
+    // Playing again after a pause the page did not ask for (the watchdog's repair):
+    // the deck follows, so the next track is handed over again.
+    if (p.playing === true && deck.paused && deck === this._active() && this._isPlaying) deck.paused = false;
     this._armNext();
     // A hidden window draws nothing: the player hears of the position rarely.
     if (this._isHidden()) {
@@ -428,8 +454,12 @@ export class NativeAudioEngine implements NativeDeckDriver {
     if (out !== active) out.paused = true;
     this._crossfading = false;
     this._notify();
-    // A track the user already skipped to supersedes the hand-over.
+    // A track the user already skipped to supersedes the hand-over, and one the
+    // controller settled itself has already moved the list on.
     if (typeof p.activeGen === 'number' && p.activeGen !== active.gen) return;
+    const settled = this._settledGen;
+    this._settledGen = null;
+    if (settled !== null && settled === active.gen) return;
     for (const cb of [...this._onCrossfadeCompleteListeners]) {
       try {
         cb();
