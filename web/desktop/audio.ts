@@ -53,6 +53,8 @@ export const nativeAudio = {
   /** Hands the next track over ahead of time; null takes it back. */
   arm: (address: string | null) => invoke<DeckTag>('plugin:audio|arm', { address }),
   skip: () => invoke<null>('plugin:audio|skip'),
+  /** A running crossfade goes back: the outgoing track to full level, the incoming one stops. */
+  cancelFade: () => invoke<DeckTag & { cancelled: boolean }>('plugin:audio|cancel_fade'),
   setVolume: (volume: number) => invoke<null>('plugin:audio|set_volume', { volume }),
   setCrossfade: (seconds: number) => invoke<null>('plugin:audio|set_crossfade', { seconds }),
   setEqualizer: (gains: number[]) => invoke<null>('plugin:audio|set_equalizer', { gains }),

@@ -134,10 +134,36 @@ void AudioEngine::apply_gain(int d) {
   output_.set_gain_points(d, std::move(points));
 }
 
-// A ramp that starts with the next sample the deck processes.
-void AudioEngine::ramp_now(int d, double from, double to, double seconds) {
+// The deck's gain at a position of its track: its fade and ramp points, linearly
+// between them (as the backend applies them).
+double AudioEngine::gain_at(int d, double position) const {
+  const auto& k = decks_[d];
+  std::vector<GainPoint> points = k.fade;
+  points.insert(points.end(), k.ramp.begin(), k.ramp.end());
+  std::stable_sort(points.begin(), points.end(),
+                   [](const GainPoint& a, const GainPoint& b) { return a.position < b.position; });
+  if (points.empty()) return 1.0;
+  if (position <= points.front().position) return points.front().gain;
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const auto& a = points[i - 1];
+    const auto& b = points[i];
+    if (position <= b.position) {
+      const double span = b.position - a.position;
+      return span > 0 ? a.gain + (b.gain - a.gain) * (position - a.position) / span : b.gain;
+    }
+  }
+  return points.back().gain;
+}
+
+// A ramp that starts with the next sample the deck processes, from the level it
+// has there (mid-fade too: a jump to full level first would click). What the
+// fade still had to do after that sample is dropped.
+void AudioEngine::ramp_now(int d, double to, double seconds) {
+  auto& k = decks_[d];
   const double p = output_.processed_position(d);
-  decks_[d].ramp = {{p, from}, {p + seconds, to}};
+  const double from = gain_at(d, p);
+  std::erase_if(k.fade, [p](const GainPoint& g) { return g.position >= p; });
+  k.ramp = {{p, from}, {p + seconds, to}};
   apply_gain(d);
 }
 
@@ -179,6 +205,7 @@ json AudioEngine::load(int d, const std::string& address, double position, bool 
   k.gen = ++next_gen_;
   k.address = address;
   k.duration = 0;
+  k.seeking = false;
   k.want_play = play;
   const std::uint64_t gen = k.gen;
   auto resolved = resolve_audio_source(address, policy_);
@@ -189,13 +216,14 @@ json AudioEngine::load(int d, const std::string& address, double position, bool 
     return tag(d);
   }
   k.state = DeckState::Loading;
-  if (!audible) {
+  if (!audible && !dip_end) {
     start_load(d, *resolved.source, position);
   } else {
-    // The old track dips to silence first; the new one starts once the dip is mixed.
+    // The old track dips to silence first (or ends the dip it is in, a deck
+    // stopping); the new one starts once the dip is mixed.
     double until = dip_end.value_or(0);
     if (!dip_end) {
-      ramp_now(d, 1.0, audio::kSilence, audio::kSkipRamp);
+      ramp_now(d, audio::kSilence, audio::kSkipRamp);
       until = k.ramp.back().position;
     }
     std::weak_ptr<bool> alive = alive_;
@@ -288,7 +316,7 @@ void AudioEngine::stop_once_dipped(int d) {
   auto& k = decks_[d];
   double until = k.dipped_until.value_or(0);
   if (!k.dipped_until) {
-    ramp_now(d, 1.0, audio::kSilence, audio::kSkipRamp);
+    ramp_now(d, audio::kSilence, audio::kSkipRamp);
     until = k.ramp.back().position;
     k.dipped_until = until;
   }
@@ -306,8 +334,8 @@ void AudioEngine::seek(int d, double position) {
   position = std::max(0.0, position);
   if (k.duration > 0) position = std::min(position, k.duration);
   if (d == active_) cancel_crossfade();
-  k.fade.clear();  // a fade-in of this track is replaced by the recovery ramp
   if (k.state != DeckState::Playing) {
+    k.fade.clear();
     k.ramp.clear();
     k.dipped_until.reset();
     apply_gain(d);
@@ -315,13 +343,16 @@ void AudioEngine::seek(int d, double position) {
     if (k.state == DeckState::Ended) k.state = DeckState::Paused;
     return;
   }
-  ramp_now(d, 1.0, audio::kSilence, audio::kSeekRamp);
+  ramp_now(d, audio::kSilence, audio::kSeekRamp);
+  k.seeking = true;  // no hand-over is planned from the old position meanwhile
   const std::uint64_t gen = k.gen;
   std::weak_ptr<bool> alive = alive_;
   output_.when_mixed(d, k.ramp.back().position, [this, alive, d, gen, position] {
     if (alive.expired() || decks_[d].gen != gen) return;
     auto& deck_now = decks_[d];
+    deck_now.seeking = false;
     output_.seek(d, position);
+    deck_now.fade.clear();  // a fade-in of this track is replaced by the recovery ramp
     deck_now.ramp = {{position, audio::kSilence}, {position + audio::kSeekRamp, 1.0}};
     deck_now.dipped_until.reset();
     apply_gain(d);
@@ -354,6 +385,7 @@ json AudioEngine::arm(const std::string& address) {
   k.gen = ++next_gen_;
   k.address = address;
   k.duration = 0;
+  k.seeking = false;
   k.want_play = false;
   auto resolved = resolve_audio_source(address, policy_);
   if (!resolved.source) {
@@ -364,7 +396,17 @@ json AudioEngine::arm(const std::string& address) {
   }
   armed_ = idle;
   k.state = DeckState::Loading;
-  start_load(idle, *resolved.source, 0);
+  if (const auto dip_end = k.dipped_until) {
+    // The deck still sounds its dip (a fade taken back a moment ago): cut mid-wave it would click.
+    const std::uint64_t gen = k.gen;
+    std::weak_ptr<bool> alive = alive_;
+    output_.when_mixed(idle, *dip_end, [this, alive, idle, gen, source = *resolved.source] {
+      if (alive.expired() || decks_[idle].gen != gen) return;
+      start_load(idle, source, 0);
+    });
+  } else {
+    start_load(idle, *resolved.source, 0);
+  }
   return tag(idle);
 }
 
@@ -372,8 +414,39 @@ void AudioEngine::skip() {
   auto& k = decks_[active_];
   if (k.state != DeckState::Playing) return;
   cancel_crossfade();
-  ramp_now(active_, 1.0, audio::kSilence, audio::kSkipRamp);
+  ramp_now(active_, audio::kSilence, audio::kSkipRamp);
   k.dipped_until = k.ramp.back().position;
+}
+
+json AudioEngine::cancel_fade() {
+  if (!fading_out_) {
+    json t = tag(active_);
+    t["cancelled"] = false;
+    return t;
+  }
+  const int out = *fading_out_;
+  const int in = active_;
+  fading_out_.reset();
+  auto& o = decks_[out];
+  const double p = output_.processed_position(out);
+  const double from = gain_at(out, p);
+  o.fade.clear();
+  o.ramp = {{p, from}, {p + audio::kSeekRamp, 1.0}};
+  o.dipped_until.reset();
+  apply_gain(out);
+  o.state = DeckState::Playing;
+  o.want_play = true;
+  active_ = out;
+  auto& i = decks_[in];
+  i.state = DeckState::Paused;
+  i.want_play = false;
+  stop_once_dipped(in);
+  // The page arms its next track again (the one that was fading in, most likely).
+  armed_address_.clear();
+  update_timer();
+  json t = tag(out);
+  t["cancelled"] = true;
+  return t;
 }
 
 void AudioEngine::set_volume(double volume) {
@@ -454,7 +527,7 @@ void AudioEngine::schedule_crossfade() {
   const int in = *armed_;
   auto& o = decks_[out];
   auto& i = decks_[in];
-  if (o.state != DeckState::Playing || o.duration <= 0 || i.state != DeckState::Ready) return;
+  if (o.state != DeckState::Playing || o.seeking || o.duration <= 0 || i.state != DeckState::Ready) return;
   const double processed = output_.processed_position(out);
   const double trigger = std::max(o.duration - crossfade_, processed);
   const double length = std::min(crossfade_, o.duration - trigger);
@@ -519,6 +592,8 @@ void AudioEngine::finish_crossfade() {
   output_.unload(out);
   decks_[out].state = DeckState::Empty;
   decks_[out].fade.clear();
+  decks_[out].ramp.clear();
+  decks_[out].dipped_until.reset();
   json payload = tag(out);
   payload["active"] = active_;
   payload["activeGen"] = decks_[active_].gen;

@@ -79,6 +79,11 @@ class AudioEngine {
   nlohmann::json arm(const std::string& address);
   // Quick fade-out of the active deck before a manual skip.
   void skip();
+  // A running crossfade goes back (Previous during a fade): the outgoing track
+  // rises to full level from where its fade-out stood and is the active one
+  // again; the incoming track dips and stops. Answers the outgoing deck's tag,
+  // with "cancelled" false when no fade was running.
+  nlohmann::json cancel_fade();
   void set_volume(double volume);
   void set_crossfade(double seconds);
   void set_equalizer(const std::vector<double>& gains_db);
@@ -102,6 +107,7 @@ class AudioEngine {
     std::string address;
     double duration = 0;
     bool want_play = false;
+    bool seeking = false;  // a seek waits for its dip to be mixed
     std::vector<GainPoint> ramp;  // dip or recovery
     std::vector<GainPoint> fade;  // crossfade curve
     std::optional<double> dipped_until;
@@ -110,7 +116,8 @@ class AudioEngine {
   Deck& deck(int d);
   static int other(int d) { return d == 0 ? 1 : 0; }
   void apply_gain(int d);
-  void ramp_now(int d, double from, double to, double seconds);
+  double gain_at(int d, double position) const;
+  void ramp_now(int d, double to, double seconds);
   void start_load(int d, const AudioSource& source, double position);
   void release_hold();
   void stop_once_dipped(int d);

@@ -496,6 +496,7 @@ void Host::register_audio_commands() {
     a.skip();
     return json();
   });
+  bridge_.add("plugin:audio|cancel_fade", [&a](const json&) { return a.cancel_fade(); });
   bridge_.add("plugin:audio|set_volume", [&a](const json& args) {
     a.set_volume(arg_number(args, "volume"));
     return json();

@@ -210,6 +210,43 @@ def test_pause_during_a_fade(env):
                      f"(resumed at {marks['resume'] - marks['pause']:.2f} s, fade over at {marks['done'] - marks['pause']:.2f} s)")
 
 
+def test_previous_during_a_fade(env):
+    """Previous in the middle of a crossfade goes back: the incoming tone stops, the outgoing track
+    starts again from its beginning, alone, with no click."""
+    wd = start(env, [1, 2, 6], position=7.5)
+    rec = Recorder(env, env.root / "fade_previous.raw", aligned=True)
+    marks = {}
+    try:
+        click_play(wd)
+        def into_the_fade():
+            s = state(wd)
+            return s["crossfading"] and s["decks"][s["active"]]["position"] >= 1.2
+        wait_for(into_the_fade, 15, "the crossfade under way")
+        marks["prev"] = rec.at()
+        wd.execute("document.querySelector('[aria-label=\"Piste précédente\"]').click()")
+        wait_for(lambda: not state(wd)["crossfading"], 5, "the fade taken back")
+        time.sleep(2.5)
+        marks["end"] = rec.at()
+        label = wd.execute(PLAYER)["label"]
+        s = state(wd)
+    finally:
+        samples = rec.stop()
+        wd.quit()
+    check(label == f"Mettre en pause : {TITLES[1]}", f"the outgoing track is current again: {label}")
+    deck = s["decks"][s["active"]]
+    check(deck["address"] == "/audio/jazz_cafe.mp3" and deck["state"] == "playing", f"host state: {s}")
+    check(deck["position"] < 4.0, f"played again from its start: {deck['position']:.1f} s")
+    before = tones(samples, marks["prev"] - 0.3, marks["prev"])
+    check(before and all(present(a) and present(b) for _, a, b in before), f"both tones before Previous: {before}")
+    after = tones(samples, marks["prev"] + 0.8, marks["end"])
+    check(after and all(absent(a) and present(b) for _, a, b in after), f"the first track alone after Previous: {after[:5]}")
+    # Restarting the track is a seek: its dip and the deck's rebuild leave a short silence, nothing longer.
+    gap = silences(samples, marks["prev"] + 0.2, marks["end"])
+    check(gap <= 0.3, f"a silence of {gap * 1000:.0f} ms after Previous")
+    found = clicks(samples, marks["prev"] - 0.2, marks["end"])
+    check(not found, f"clicks at {[round(t - marks['prev'], 2) for t in found]} s after Previous")
+
+
 LISTEN_ERRORS = """
 const done = arguments[0];
 const api = window.__TUNEVARA_INTERNALS__;
@@ -298,6 +335,7 @@ CASES = {
     "errors": test_missing_and_corrupt_files,
     "restored_missing": test_restored_missing_file,
     "fade_pause": test_pause_during_a_fade,
+    "fade_previous": test_previous_during_a_fade,
 }
 
 

@@ -75,6 +75,7 @@ TEST_F(AudioCommandsTest, EveryCommandReachesTheEngine) {
 
   EXPECT_EQ(call("plugin:audio|skip"), (json{{"ok", nullptr}}));
   EXPECT_NEAR(output.gain_at(0, output.processed_position(0) + 0.02), 0.0001, 1e-9);
+  EXPECT_EQ(call("plugin:audio|cancel_fade")["ok"]["cancelled"], false);  // no fade running
 
   EXPECT_EQ(call("plugin:audio|set_volume", {{"volume", 1.7}}), (json{{"ok", nullptr}}));
   EXPECT_DOUBLE_EQ(output.volume, 1.0);

@@ -367,6 +367,91 @@ TEST_F(AudioEngineTest, SkipDipsTheActiveDeckAndTheNextTrackStartsOnceTheDipIsHe
   EXPECT_DOUBLE_EQ(output.starts[0].position, 77.0);
 }
 
+TEST_F(AudioEngineTest, CancellingAFadeBringsTheOutgoingTrackBackWithoutAJump) {
+  play_a_and_arm_b();
+  EXPECT_FALSE(engine->cancel_fade()["cancelled"]);  // no fade yet: nothing changes
+  output.advance(98.5);  // halfway through the fade
+  ASSERT_TRUE(last("audio:crossfade-started"));
+  const double pa = output.processed_position(0);
+  const double pb = output.processed_position(1);
+  const double a_level = output.gain_at(0, pa);
+  const double b_level = output.gain_at(1, pb);
+  const json back = engine->cancel_fade();
+  EXPECT_TRUE(back["cancelled"]);
+  EXPECT_EQ(back["deck"], 0);
+  EXPECT_EQ(engine->active(), 0);
+  EXPECT_EQ(engine->deck_state(0), DeckState::Playing);
+  EXPECT_EQ(engine->deck_state(1), DeckState::Paused);
+  // Each deck goes on from the level its fade had reached: a up to full, b down to silence.
+  EXPECT_NEAR(output.gain_at(0, pa), a_level, 1e-9);
+  EXPECT_NEAR(output.gain_at(0, pa + audio::kSeekRamp), 1.0, 1e-9);
+  EXPECT_NEAR(output.gain_at(0, 99.9), 1.0, 1e-9);
+  EXPECT_NEAR(output.gain_at(1, pb), b_level, 1e-9);
+  EXPECT_NEAR(output.gain_at(1, pb + audio::kSkipRamp), audio::kSilence, 1e-9);
+  output.advance(output.lead + audio::kSkipRamp + 0.005);
+  EXPECT_FALSE(output.decks[1].playing);
+  EXPECT_TRUE(output.decks[0].playing);
+  // No completion: the outgoing track plays to its end and the page moves on from there.
+  output.advance(2.0);
+  EXPECT_FALSE(last("audio:crossfade-completed"));
+  ASSERT_TRUE(last("audio:ended"));
+  EXPECT_EQ((*last("audio:ended"))["deck"], 0);
+}
+
+TEST_F(AudioEngineTest, ANextTrackArmedDuringASeeksDipIsPlannedFromTheNewPosition) {
+  // Previous during a fade: the fade goes back, the track starts again from 0, and
+  // the page arms the same next track again while the seek's dip is mixed.
+  play_a_and_arm_b();
+  output.advance(98.5);
+  engine->cancel_fade();
+  output.advance(output.lead + audio::kSkipRamp + 0.005);
+  engine->seek(0, 0.0);
+  engine->arm("/audio/b.mp3");
+  output.advance(output.lead + audio::kSeekRamp + 0.005);
+  ASSERT_EQ(output.seeks.back(), (std::pair<int, double>{0, 0.0}));
+  ASSERT_EQ(output.starts.size(), 1u);
+  EXPECT_EQ(output.starts[0].deck, 1);
+  EXPECT_DOUBLE_EQ(output.starts[0].position, 97.0);
+  EXPECT_FALSE(output.decks[1].playing);
+}
+
+TEST_F(AudioEngineTest, ATrackArmedOnADeckStillDippingOutLoadsOnceTheDipIsMixed) {
+  play_a_and_arm_b();
+  output.advance(98.5);
+  engine->cancel_fade();
+  const auto loads = output.loads.size();
+  engine->arm("/audio/c.mp3");  // at once, while b still dips out on that deck
+  EXPECT_EQ(output.loads.size(), loads);
+  EXPECT_TRUE(output.decks[1].playing);
+  output.advance(output.lead + audio::kSkipRamp + 0.005);
+  ASSERT_EQ(output.loads.size(), loads + 1);
+  EXPECT_EQ(output.loads.back(), "/audio/c.mp3");
+  EXPECT_EQ(engine->deck_state(1), DeckState::Ready);
+}
+
+TEST_F(AudioEngineTest, ASkipOrSeekDuringAFadeDipsFromTheLevelTheFadeReached) {
+  for (const bool skip : {true, false}) {
+    SCOPED_TRACE(skip ? "skip" : "seek");
+    events.clear();
+    engine->reset();
+    play_a_and_arm_b();
+    output.advance(97.6);  // b fades in, at about a third of full level
+    ASSERT_EQ(engine->active(), 1);
+    const double p = output.processed_position(1);
+    const double level = output.gain_at(1, p);
+    ASSERT_LT(level, 0.6);
+    if (skip) {
+      engine->skip();
+    } else {
+      engine->seek(1, 40.0);
+    }
+    const double ramp = skip ? audio::kSkipRamp : audio::kSeekRamp;
+    EXPECT_NEAR(output.gain_at(1, p), level, 1e-9);  // no jump to full level first
+    EXPECT_NEAR(output.gain_at(1, p + ramp), audio::kSilence, 1e-9);
+    EXPECT_NEAR(output.gain_at(1, p + 1.0), audio::kSilence, 1e-9);  // the rest of the fade-in is dropped
+  }
+}
+
 TEST_F(AudioEngineTest, GenerationsGrowAndASupersededLoadNeverStarts) {
   engine->load(0, "/audio/a.mp3", 0, true);
   output.advance(5.0);

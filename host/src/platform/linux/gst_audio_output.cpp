@@ -303,9 +303,14 @@ bool GstAudioOutput::ensure_output() {
       },
       this);
   gst_object_unref(bus);
-  // Never left at NULL: decks join a paused output, so starting it later does not
-  // take them back through READY (which would rewind a deck prepared at a position).
-  gst_element_set_state(pipeline_, GST_STATE_PAUSED);
+  // READY until it first plays: decks join it there, and starting it later takes
+  // them from PLAYING to PAUSED and back, never through READY (which would rewind
+  // a deck prepared at a position). Not PAUSED: the sink's stream would open at
+  // preroll and its clock run on while nothing plays, and the first play would
+  // then wait that long in silence (a restored track played half a minute after
+  // start-up began half a minute late).
+  played_ = false;
+  gst_element_set_state(pipeline_, GST_STATE_READY);
   return true;
 }
 
@@ -355,6 +360,12 @@ void GstAudioOutput::build_deck(Deck& k) {
   gst_caps_unref(wanted);
   k.fade = make("volume");
   k.bin = gst_bin_new(k.index == 0 ? "deck-a" : "deck-b");
+  // decodebin prepares asynchronously; without this its async-start reached the
+  // running pipeline, which then counted itself as paused until the new track
+  // was typefound and set every element to PLAYING again (the sounding deck's
+  // thread stalled meanwhile). The deck reports its own readiness instead (its
+  // first buffer, held at the fade volume).
+  g_object_set(k.bin, "async-handling", TRUE, nullptr);
   gst_bin_add_many(GST_BIN(k.bin), src, decode, convert, resample, caps, k.fade, nullptr);
   gst_element_link(src, decode);
   gst_element_link_many(convert, resample, caps, k.fade, nullptr);
@@ -427,6 +438,9 @@ void GstAudioOutput::drop_deck(Deck& k) {
 
 void GstAudioOutput::link(Deck& k, GstClockTimeDiff offset) {
   if (!k.bin || k.started) return;
+  // The mixer must be running before the deck's held buffer reaches it: pushed
+  // into a mixer still at READY it would be refused and the deck's stream stop.
+  if (GST_STATE_TARGET(pipeline_) < GST_STATE_PAUSED) gst_element_set_state(pipeline_, GST_STATE_PAUSED);
   k.mix_pad = gst_element_request_pad_simple(mixer_, "sink_%u");
   gst_pad_set_offset(k.ghost, offset);
   if (gst_pad_link(k.ghost, k.mix_pad) != GST_PAD_LINK_OK) logging::warn("Deck {}: cannot join the mixer", k.index);
@@ -456,8 +470,9 @@ void GstAudioOutput::update_pipeline_state() {
   idle_pending_ = false;
   if (wants_output() && hold_ != Hold::Held) {
     gst_element_set_state(pipeline_, GST_STATE_PLAYING);
+    played_ = true;
   } else if (hold_ == Hold::Held || GST_STATE_TARGET(pipeline_) != GST_STATE_PLAYING) {
-    gst_element_set_state(pipeline_, GST_STATE_PAUSED);
+    gst_element_set_state(pipeline_, played_ ? GST_STATE_PAUSED : GST_STATE_READY);
   } else {
     // Nothing more to play: the output stops once what is already mixed has
     // been heard (stopping the sink earlier would cut it mid-wave).
@@ -619,6 +634,11 @@ void GstAudioOutput::pause(int d) {
 void GstAudioOutput::seek(int d, double position) {
   Deck& k = *decks_[d];
   if (!k.loaded) return;
+  if (k.ending) {
+    // Decoded to its end but not yet heard to it: sought back, it plays on.
+    k.ending = false;
+    k.wanted = true;
+  }
   k.start_position = position;
   k.last_heard = position;
   drop_deck(k);

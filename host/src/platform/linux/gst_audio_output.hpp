@@ -86,6 +86,7 @@ class GstAudioOutput : public AudioOutput {
   // The player's pause: Dipping until the dip is heard, then Held (pipeline paused).
   enum class Hold { None, Dipping, Held };
   Hold hold_ = Hold::None;
+  bool played_ = false;  // the output has played since it was built (else it rests at READY)
   // Nothing wanted any more: the output stops once the mixed audio is heard out.
   bool idle_pending_ = false;
   GstClockTimeDiff idle_at_ = 0;

@@ -23,6 +23,7 @@ function rig(opts: { hidden?: boolean } = {}) {
     seek: vi.fn((deck: 0 | 1, t: number) => (calls.push(['seek', deck, t]), Promise.resolve(null))),
     arm: vi.fn((address: string | null) => (calls.push(['arm', address]), Promise.resolve({ deck: 1, gen: ++gen }))),
     skip: vi.fn(() => (calls.push(['skip']), Promise.resolve(null))),
+    cancelFade: vi.fn(() => (calls.push(['cancelFade']), Promise.resolve({ deck: 0, gen, cancelled: true }))),
     setVolume: vi.fn((v: number) => (calls.push(['volume', v]), Promise.resolve(null))),
     setCrossfade: vi.fn((s: number) => (calls.push(['crossfade', s]), Promise.resolve(null))),
   } as unknown as NativeAudioCommands;
@@ -179,6 +180,33 @@ describe('NativeAudioEngine', () => {
     r.send('audio:crossfade-started', { deck: 0, gen: next, from: 1, fromGen: armed, duration: 80, address: '/audio/three.mp3' });
     r.send('audio:crossfade-completed', { deck: 1, gen: armed, active: 0, activeGen: next });
     expect(done).toHaveBeenCalledTimes(1);
+  });
+
+  it('goes back to the outgoing track when the controller cancels the hand-over (Previous during the fade)', async () => {
+    const r = rig();
+    await playingOnA(r);
+    r.engine.scheduleCrossfadeToCb(() => '/audio/two.mp3');
+    r.engine.startScheduler();
+    r.send('audio:position', { deck: 0, gen: r.a.gen, position: 90, duration: 100, playing: true });
+    const done = vi.fn();
+    r.engine.onCrossfadeComplete(done);
+    const armed = r.hostGen();
+    r.send('audio:crossfade-started', { deck: 1, gen: armed, from: 0, fromGen: r.a.gen, duration: 90, address: '/audio/two.mp3' });
+    r.calls.length = 0;
+    expect(r.engine.settleHandOver('cancel')).toBe(true);
+    expect(r.calls).toEqual([['cancelFade']]);
+    const snap = r.engine.getSnapshot();
+    expect([snap.activeIdx, snap.crossfading, snap.isPlaying, snap.currentTrackUrl]).toEqual(['a', false, true, '/audio/one.mp3']);
+    expect([r.a.paused, r.b.paused]).toEqual([false, true]);
+    // Previous then restarts the outgoing track on its own deck.
+    r.a.currentTime = 0;
+    expect(r.calls).toContainEqual(['seek', 0, 0]);
+    // A completion already on its way changes nothing; the next track is armed again.
+    r.send('audio:crossfade-completed', { deck: 0, gen: r.a.gen, active: 1, activeGen: armed });
+    expect(done).not.toHaveBeenCalled();
+    expect(r.engine.getSnapshot().activeIdx).toBe('a');
+    r.send('audio:position', { deck: 0, gen: r.a.gen, position: 91, duration: 100, playing: true });
+    expect(r.calls).toContainEqual(['arm', '/audio/two.mp3']);
   });
 
   it('reports a broken current track in French and moves on; a broken next track only warns', async () => {

@@ -134,13 +134,28 @@ export class NativeAudioEngine implements NativeDeckDriver {
   }
 
   /**
-   * The controller moves on during a hand-over (Next, Previous): the host's fade
-   * runs to its end, but its completion no longer advances the list. Returns
-   * whether a hand-over was running.
+   * The controller moves on during a hand-over. 'commit' (Next reaches the track
+   * fading in): the host's fade runs to its end, but its completion no longer
+   * advances the list. 'cancel' (Previous, or Next to another track): back to the
+   * outgoing track, which the host brings up to full level, while the incoming
+   * one dips and stops. Returns whether a hand-over was running.
    */
-  settleHandOver(_how: 'commit' | 'cancel'): boolean {
+  settleHandOver(how: 'commit' | 'cancel'): boolean {
     if (!this._crossfading) return false;
-    this._settledGen = this._active().gen;
+    if (how === 'commit') {
+      this._settledGen = this._active().gen;
+      return true;
+    }
+    const incoming = this._active();
+    const outId = this._other(this._activeIdx);
+    this._crossfading = false;
+    this._activeIdx = outId;
+    this._armed = null; // the next track is handed over again
+    incoming.paused = true;
+    this._decks[outId].paused = false;
+    this._isPlaying = true;
+    this._commands.cancelFade().catch(ignore);
+    this._notify();
     return true;
   }
 
