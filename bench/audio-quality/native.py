@@ -75,11 +75,37 @@ def pss_mb(pids):
     return total / 1024
 
 
-def usage(pids, seconds):
-    """(% of one core, PSS in MB) of a process tree over `seconds`."""
-    a = cpu_seconds(pids)
+def usage(pids, seconds, split=None):
+    """(% of one core, PSS in MB) of a process tree over `seconds`; with a dict as
+    `split`, each process's own share is put in it under its name."""
+    def threads():
+        # The host's own threads one by one (GStreamer names its streaming threads after their pads).
+        out = {}
+        for p in pids:
+            if not comm(p).startswith("tunevara"):
+                continue
+            for t in Path(f"/proc/{p}/task").glob("*"):
+                out[f"{p}/{t.name}"] = (comm(p, t.name), cpu_seconds([f"{p}/task/{t.name}"]))
+        return out
+
+    a = {p: cpu_seconds([p]) for p in pids}
+    ta = threads() if split is not None else {}
     time.sleep(seconds)
-    return 100 * (cpu_seconds(pids) - a) / seconds, pss_mb(pids)
+    shares = {p: 100 * (cpu_seconds([p]) - a[p]) / seconds for p in pids}
+    if split is not None:
+        for p, share in shares.items():
+            split[comm(p)] = split.get(comm(p), 0) + share
+        for key, (name, after) in threads().items():
+            if key in ta:
+                split[f"  thread {name}"] = split.get(f"  thread {name}", 0) + 100 * (after - ta[key][1]) / seconds
+    return sum(shares.values()), pss_mb(pids)
+
+
+def comm(pid, tid=None):
+    try:
+        return Path(f"/proc/{pid}/task/{tid}/comm" if tid else f"/proc/{pid}/comm").read_text().strip()
+    except OSError:
+        return str(pid)
 
 
 def levels(x, start, end, step=0.05):
@@ -143,7 +169,8 @@ def run(binary, xwin, web_audio, minutes, load):
             hog = subprocess.Popen(["stress-ng", "--cpu", "2", "--quiet"], stdout=subprocess.DEVNULL)
             env.procs.append(hog)
         time.sleep(max(0, minutes * 60 - 35))
-        play_cpu, play_pss = usage(pids, 30)
+        play_split = {}
+        play_cpu, play_pss = usage(pids, 30, play_split)
         hidden_to = rec.at()
         if hog:
             hog.terminate()
@@ -168,7 +195,7 @@ def run(binary, xwin, web_audio, minutes, load):
     skip_clicks = sum(len(clicks(x, t - 0.1, t + 1.1)) for t in marks["skip"])
     out.update(hidden_min=hidden, clicks=len(glitch_clicks), dropouts=dropouts, onsets=len(onsets), late=late,
                dev=dev, steady=steady, seek_clicks=seek_clicks, skip_clicks=skip_clicks, play_cpu=play_cpu,
-               play_pss=play_pss, idle_cpu=idle_cpu, idle_pss=idle_pss,
+               play_pss=play_pss, play_split=play_split, idle_cpu=idle_cpu, idle_pss=idle_pss,
                longest_gap=silences(x, hidden_from + 0.5, hidden_to) * 1000)
     return out
 
@@ -210,6 +237,11 @@ def main():
         print(f"  [{label}] clicks at 30 seeks: {r['seek_clicks']}; at 30 skips: {r['skip_clicks']}")
         print(f"  [{label}] host process tree: playing hidden {r['play_cpu']:.1f} % of a core, PSS {r['play_pss']:.0f} MB;"
               f" idle in the tray {r['idle_cpu']:.2f} %, PSS {r['idle_pss']:.0f} MB")
+        parts = sorted(r["play_split"].items(), key=lambda kv: -kv[1])
+        print(f"  [{label}] playing hidden, by process: "
+              + ", ".join(f"{n} {v:.1f} %" for n, v in parts if not n.startswith("  ")))
+        print(f"  [{label}] the host's threads above 0.1 %: "
+              + ", ".join(f"{n.strip()[7:]} {v:.1f} %" for n, v in parts if n.startswith("  ") and v > 0.1))
     if Path(opts.tone_file).exists():
         cpu, pss = playbin_floor(opts.tone_file)
         print(f"  [playbin floor] {cpu:.1f} % of a core, PSS {pss:.0f} MB")

@@ -37,16 +37,25 @@ const t0 = Date.now();
 (function wait() {{
   const g = window.__audio;
   if (!g || !g.engine) {{ if (Date.now() - t0 > 20000) done(false); else setTimeout(wait, 100); return; }}
-  const w = window.__soak = {{ fades: 0, completes: 0, lastFade: Date.now(), stalls: 0 }};
+  const w = window.__soak = {{ fades: 0, completes: 0, changes: 0, lastChange: Date.now(), stalls: 0 }};
   const active = () => (g.engine.getSnapshot().activeIndex ? g.audioRefB.current : g.audioRefA.current);
-  const toEnd = () => setTimeout(() => {{
+  // Each new track, once it has played a moment, is moved to just before its end
+  // (again a little later while its length is not yet known).
+  const toEnd = (tries = 10) => setTimeout(() => {{
     const el = active();
     if (el && el.duration > {LEAD_S} + 1) window.__player.actions.seek(el.duration - {LEAD_S});
+    else if (tries > 0) toEnd(tries - 1);
   }}, {HOLD_MS});
-  watchFadeStarts(g, () => {{ w.fades++; w.lastFade = Date.now(); }});
-  g.engine.onCrossfadeComplete(() => {{ w.completes++; toEnd(); }});
-  // A stall: no fade for 15 s. Count it and move the track to its end again.
-  setInterval(() => {{ if (Date.now() - w.lastFade > 15000) {{ w.stalls++; w.lastFade = Date.now(); toEnd(); }} }}, 1000);
+  watchFadeStarts(g, () => {{ w.fades++; }});
+  g.engine.onCrossfadeComplete(() => {{ w.completes++; }});
+  let current = window.__player.player.getState().currentTrack?.id;
+  window.__player.player.subscribe((st) => {{
+    const id = st.currentTrack?.id;
+    if (id === current) return;
+    current = id; w.changes++; w.lastChange = Date.now(); toEnd();
+  }});
+  // A stall: the track has not changed for 15 s. Count it and move the track to its end again.
+  setInterval(() => {{ if (Date.now() - w.lastChange > 15000) {{ w.stalls++; w.lastChange = Date.now(); toEnd(); }} }}, 1000);
   window.__player.controller.setState({{ repeat: 'all' }});
   document.querySelector('.play-btn').click();
   toEnd();
@@ -113,7 +122,7 @@ def main():
         rows = []
         while True:
             s = wd.execute("return { ...window.__soak }")
-            if s["fades"] >= (day + 1) * TRACKS_PER_DAY or s["fades"] >= opts.handovers:
+            if s["changes"] >= (day + 1) * TRACKS_PER_DAY or s["changes"] >= opts.handovers:
                 day += 1
                 now = time.monotonic()
                 pids = host_pids()
@@ -122,21 +131,22 @@ def main():
                 last_t, last_ticks = now, used
                 rss, pss = memory_kib(pids)
                 store = wd.execute(STORAGE)
-                rows.append((day, s["fades"], rss, pss, store["total"]))
-                print(f"  {day:>4} {s['fades']:>10} {(now - t0) / 60:>6.1f} {rss / 1024:>8.1f} {pss / 1024:>8.1f}"
+                rows.append((day, s["changes"], rss, pss, store["total"]))
+                print(f"  {day:>4} {s['changes']:>10} {(now - t0) / 60:>6.1f} {rss / 1024:>8.1f} {pss / 1024:>8.1f}"
                       f" {cpu:>6.1f} {store['total']:>10} {len(store['incidents']):>9}", flush=True)
-                if s["fades"] >= opts.handovers:
+                if s["changes"] >= opts.handovers:
                     break
             if time.monotonic() - t0 > opts.limit_minutes * 60:
-                print(f"  stopped after {opts.limit_minutes:.0f} min: {s['fades']} hand-overs")
+                print(f"  stopped after {opts.limit_minutes:.0f} min: {s['changes']} hand-overs")
                 break
             time.sleep(1)
         s = wd.execute("return { ...window.__soak }")
         store = wd.execute(STORAGE)
         minutes = (time.monotonic() - t0) / 60
-        days = max(1e-9, s["fades"] / TRACKS_PER_DAY)
+        days = max(1e-9, s["changes"] / TRACKS_PER_DAY)
         rss1, pss1 = (rows[-1][2], rows[-1][3]) if rows else memory_kib(host_pids())
-        print(f"  {s['fades']} hand-overs ({days:.1f} simulated days) in {minutes:.1f} min; stalls: {s['stalls']}")
+        print(f"  {s['changes']} hand-overs ({days:.1f} simulated days) in {minutes:.1f} min: {s['fades']} crossfades,"
+              f" {max(0, s['changes'] - s['fades'])} at a track's end without a fade; stalls (no new track for 15 s): {s['stalls']}")
         print(f"  growth per simulated day: RSS {(rss1 - rss0) / 1024 / days:+.2f} MB, PSS {(pss1 - pss0) / 1024 / days:+.2f} MB;"
               f" storage {store0['total']} -> {store['total']} bytes")
         print("  storage by key: " + json.dumps({k: v for k, v in sorted(store["keys"].items()) if v > 200}))
