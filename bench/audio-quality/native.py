@@ -160,7 +160,9 @@ def run(binary, xwin, web_audio, minutes, load):
         env.close_window()  # idle, hidden in the tray, once the page has settled after its start
         time.sleep(10)
         idle_cpu, idle_pss = usage(pids, 20)
-        rec = Recorder(env, env.root / "programme.raw")
+        # Its clock counts from the first recorded sample: the marks below (the end of the
+        # hidden part, each seek and skip) then fall where their sound is in the file.
+        rec = Recorder(env, env.root / "programme.raw", aligned=True)
         time.sleep(0.5)
         wd.execute("document.querySelector('.play-btn').click()")  # still hidden; the music plays
         time.sleep(2)
