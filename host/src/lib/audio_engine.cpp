@@ -124,12 +124,18 @@ json AudioEngine::tag(int d) const {
   return json{{"deck", d}, {"gen", decks_[d].gen}};
 }
 
-void AudioEngine::apply_gain(int d) {
-  auto& k = decks_[d];
+// The deck's fade and ramp points in the order of the track.
+std::vector<GainPoint> AudioEngine::envelope(int d) const {
+  const auto& k = decks_[d];
   std::vector<GainPoint> points = k.fade;
   points.insert(points.end(), k.ramp.begin(), k.ramp.end());
   std::stable_sort(points.begin(), points.end(),
                    [](const GainPoint& a, const GainPoint& b) { return a.position < b.position; });
+  return points;
+}
+
+void AudioEngine::apply_gain(int d) {
+  std::vector<GainPoint> points = envelope(d);
   if (points.empty()) points.push_back({0, 1.0});
   output_.set_gain_points(d, std::move(points));
 }
@@ -137,11 +143,7 @@ void AudioEngine::apply_gain(int d) {
 // The deck's gain at a position of its track: its fade and ramp points, linearly
 // between them (as the backend applies them).
 double AudioEngine::gain_at(int d, double position) const {
-  const auto& k = decks_[d];
-  std::vector<GainPoint> points = k.fade;
-  points.insert(points.end(), k.ramp.begin(), k.ramp.end());
-  std::stable_sort(points.begin(), points.end(),
-                   [](const GainPoint& a, const GainPoint& b) { return a.position < b.position; });
+  const std::vector<GainPoint> points = envelope(d);
   if (points.empty()) return 1.0;
   if (position <= points.front().position) return points.front().gain;
   for (std::size_t i = 1; i < points.size(); ++i) {
@@ -428,12 +430,8 @@ json AudioEngine::cancel_fade() {
   const int in = active_;
   fading_out_.reset();
   auto& o = decks_[out];
-  const double p = output_.processed_position(out);
-  const double from = gain_at(out, p);
-  o.fade.clear();
-  o.ramp = {{p, from}, {p + audio::kSeekRamp, 1.0}};
   o.dipped_until.reset();
-  apply_gain(out);
+  ramp_now(out, 1.0, audio::kSeekRamp);  // up from where the fade-out stood; the rest of it is dropped
   o.state = DeckState::Playing;
   o.want_play = true;
   active_ = out;

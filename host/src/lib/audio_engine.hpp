@@ -116,6 +116,7 @@ class AudioEngine {
   Deck& deck(int d);
   static int other(int d) { return d == 0 ? 1 : 0; }
   void apply_gain(int d);
+  std::vector<GainPoint> envelope(int d) const;
   double gain_at(int d, double position) const;
   void ramp_now(int d, double to, double seconds);
   void start_load(int d, const AudioSource& source, double position);

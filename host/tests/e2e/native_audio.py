@@ -167,6 +167,16 @@ def test_pause_resume_seek_skip(env):
     check(not found, f"clicks at {[round(t - marks['pause'], 2) for t in found]} s after the pause")
 
 
+def play_into_the_fade(wd):
+    """Play from 7.5 s of a 12 s track (3 s crossfade from 9 s) until the host hears 1.2 s of the fade."""
+    click_play(wd)
+
+    def into_the_fade():
+        s = state(wd)
+        return s["crossfading"] and s["decks"][s["active"]]["position"] >= 1.2
+    wait_for(into_the_fade, 15, "the crossfade under way")
+
+
 def test_pause_during_a_fade(env):
     """Paused in the middle of a crossfade: both tones fall silent; resumed, the fade goes on where it
     stood (both tones again, for what was left of it), then the next track alone."""
@@ -174,12 +184,7 @@ def test_pause_during_a_fade(env):
     rec = Recorder(env, env.root / "fade_pause.raw", aligned=True)
     marks = {}
     try:
-        click_play(wd)
-        # 12 s tracks, 3 s crossfade from 9 s: pause 1.2 s into the fade, as the host hears it.
-        def into_the_fade():
-            s = state(wd)
-            return s["crossfading"] and s["decks"][s["active"]]["position"] >= 1.2
-        wait_for(into_the_fade, 15, "the crossfade under way")
+        play_into_the_fade(wd)
         marks["pause"] = rec.at()
         click_play(wd)
         wait_for(lambda: (wd.execute(PLAYER)["label"] or "").startswith("Lire"), 10, "paused")
@@ -217,11 +222,7 @@ def test_previous_during_a_fade(env):
     rec = Recorder(env, env.root / "fade_previous.raw", aligned=True)
     marks = {}
     try:
-        click_play(wd)
-        def into_the_fade():
-            s = state(wd)
-            return s["crossfading"] and s["decks"][s["active"]]["position"] >= 1.2
-        wait_for(into_the_fade, 15, "the crossfade under way")
+        play_into_the_fade(wd)
         marks["prev"] = rec.at()
         wd.execute("document.querySelector('[aria-label=\"Piste précédente\"]').click()")
         wait_for(lambda: not state(wd)["crossfading"], 5, "the fade taken back")

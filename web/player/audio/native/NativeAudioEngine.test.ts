@@ -60,6 +60,18 @@ async function playingOnA(r: ReturnType<typeof rig>, file = '/audio/one.mp3') {
   await started;
 }
 
+/** Track one playing on deck a near its end, two handed over and fading in on deck b (host generation `gen`). */
+async function fadingToTwo(r: ReturnType<typeof rig>, gen: number) {
+  await playingOnA(r);
+  r.engine.scheduleCrossfadeToCb(() => '/audio/two.mp3');
+  r.engine.startScheduler();
+  r.send('audio:position', { deck: 0, gen: r.a.gen, position: 90, duration: 100, playing: true });
+  const done = vi.fn();
+  r.engine.onCrossfadeComplete(done);
+  r.send('audio:crossfade-started', { deck: 1, gen, from: 0, fromGen: r.a.gen, duration: 90, address: '/audio/two.mp3' });
+  return { done };
+}
+
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => vi.useRealTimers());
 
@@ -132,13 +144,7 @@ describe('NativeAudioEngine', () => {
 
   it('swaps decks when the host starts the crossfade and tells the controller when it is over', async () => {
     const r = rig();
-    await playingOnA(r);
-    r.engine.scheduleCrossfadeToCb(() => '/audio/two.mp3');
-    r.engine.startScheduler();
-    r.send('audio:position', { deck: 0, gen: r.a.gen, position: 90, duration: 100, playing: true });
-    const done = vi.fn();
-    r.engine.onCrossfadeComplete(done);
-    r.send('audio:crossfade-started', { deck: 1, gen: 7, from: 0, fromGen: r.a.gen, duration: 90, address: '/audio/two.mp3' });
+    const { done } = await fadingToTwo(r, 7);
     const snap = r.engine.getSnapshot();
     expect(snap.activeIdx).toBe('b');
     expect(snap.crossfading).toBe(true);
@@ -184,14 +190,8 @@ describe('NativeAudioEngine', () => {
 
   it('goes back to the outgoing track when the controller cancels the hand-over (Previous during the fade)', async () => {
     const r = rig();
-    await playingOnA(r);
-    r.engine.scheduleCrossfadeToCb(() => '/audio/two.mp3');
-    r.engine.startScheduler();
-    r.send('audio:position', { deck: 0, gen: r.a.gen, position: 90, duration: 100, playing: true });
-    const done = vi.fn();
-    r.engine.onCrossfadeComplete(done);
     const armed = r.hostGen();
-    r.send('audio:crossfade-started', { deck: 1, gen: armed, from: 0, fromGen: r.a.gen, duration: 90, address: '/audio/two.mp3' });
+    const { done } = await fadingToTwo(r, armed);
     r.calls.length = 0;
     expect(r.engine.settleHandOver('cancel')).toBe(true);
     expect(r.calls).toEqual([['cancelFade']]);
