@@ -11,7 +11,8 @@ lateness against the track position; clicks at 30 seeks and 30 skips; CPU and
 PSS of the host's process tree playing hidden. With --load, a CPU hog
 (stress-ng --cpu 2) runs during the hidden part. Prints figures; asserts nothing.
 
-  headless.sh --audio -- python3 native.py --binary build/host/tests/tunevara_tones [--minutes 10] [--load]"""
+  headless.sh --audio -- python3 native.py --binary build/host/tests/tunevara_tones [--minutes 10] [--load]
+      [--paths native]   (one engine alone, to measure a change quickly)"""
 import argparse
 import math
 import os
@@ -193,10 +194,14 @@ def run(binary, xwin, web_audio, minutes, load):
     glitch_clicks = clicks(x, hidden_from + 0.5, hidden_to)
     dropouts = silences(x, hidden_from + 0.5, hidden_to, longest=False)
     onsets, late, dev, steady = analyse_programme(x, hidden_from, hidden_to)
-    seek_clicks = sum(len(clicks(x, t - 0.1, t + 1.1)) for t in marks["seek"])
-    skip_clicks = sum(len(clicks(x, t - 0.1, t + 1.1)) for t in marks["skip"])
+    # Where each click falls: which command (from 1) and how many ms after it (the sink plays
+    # a few tenths of a second behind what is mixed).
+    after = {kind: [f"#{i + 1} +{round((c - t) * 1000)} ms" for i, t in enumerate(ts) for c in clicks(x, t - 0.1, t + 1.1)]
+             for kind, ts in marks.items()}
+    seek_clicks, skip_clicks = len(after["seek"]), len(after["skip"])
     out.update(hidden_min=hidden, clicks=len(glitch_clicks), dropouts=dropouts, onsets=len(onsets), late=late,
-               dev=dev, steady=steady, seek_clicks=seek_clicks, skip_clicks=skip_clicks, play_cpu=play_cpu,
+               dev=dev, steady=steady, seek_clicks=seek_clicks, skip_clicks=skip_clicks, click_after=after,
+               play_cpu=play_cpu,
                play_pss=play_pss, play_split=play_split, idle_cpu=idle_cpu, idle_pss=idle_pss,
                longest_gap=silences(x, hidden_from + 0.5, hidden_to) * 1000)
     return out
@@ -220,6 +225,7 @@ def main():
     ap.add_argument("--xwin", default=str(HERE.parent.parent / "build" / "host" / "tests" / "tv_xwin"))
     ap.add_argument("--minutes", type=float, default=float(os.environ.get("HIDDEN_MINUTES", "10")))
     ap.add_argument("--load", action="store_true", help="both cores busy (stress-ng --cpu 2) while hidden")
+    ap.add_argument("--paths", default="native,webaudio", help="which engines to run, in order (native, webaudio)")
     ap.add_argument("--tone-file", default=str(HERE.parent.parent / "build" / "host" / "tests" / "tones-dist" /
                                                "audio" / "jazz_cafe.mp3"))
     opts = ap.parse_args()
@@ -227,7 +233,8 @@ def main():
     if opts.load and not shutil.which("stress-ng"):
         load = " (stress-ng missing: no load)"
     print(f"## Native audio vs Web Audio, hidden in the tray {opts.minutes:g} min{load}, sine tones, 3 s crossfades")
-    for label, web in (("native (GStreamer in the host)", False), ("Web Audio (page)", True)):
+    paths = {"native": ("native (GStreamer in the host)", False), "webaudio": ("Web Audio (page)", True)}
+    for label, web in (paths[name] for name in opts.paths.split(",")):
         r = run(opts.binary, opts.xwin, web, opts.minutes, opts.load)
         per10 = lambda n: 10 * n / max(r["hidden_min"], 1e-9)  # noqa: E731
         print(f"  [{label}] glitches hidden: {r['clicks']} clicks + {r['dropouts']} dropouts > 10 ms in"
@@ -236,7 +243,8 @@ def main():
               f" (steady {r['steady']:.1f} dBFS)")
         print(f"  [{label}] longest silence while hidden: {r['longest_gap']:.0f} ms")
         print(f"  [{label}] fade-start lateness against the track position, ms: {stats(r['late'], 1)}")
-        print(f"  [{label}] clicks at 30 seeks: {r['seek_clicks']}; at 30 skips: {r['skip_clicks']}")
+        print(f"  [{label}] clicks at 30 seeks: {r['seek_clicks']}; at 30 skips: {r['skip_clicks']}"
+              f" (seeks {', '.join(r['click_after']['seek']) or '-'}; skips {', '.join(r['click_after']['skip']) or '-'})")
         print(f"  [{label}] host process tree: playing hidden {r['play_cpu']:.1f} % of a core, PSS {r['play_pss']:.0f} MB;"
               f" idle in the tray {r['idle_cpu']:.2f} %, PSS {r['idle_pss']:.0f} MB")
         parts = sorted(r["play_split"].items(), key=lambda kv: -kv[1])

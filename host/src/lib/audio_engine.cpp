@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "lib/bridge.hpp"
+#include "lib/identity.hpp"
 #include "lib/url.hpp"
 
 namespace tv {
@@ -157,12 +158,12 @@ double AudioEngine::gain_at(int d, double position) const {
   return points.back().gain;
 }
 
-// A ramp that starts with the next sample the deck processes, from the level it
+// A ramp that starts just ahead of what the deck has processed, from the level it
 // has there (mid-fade too: a jump to full level first would click). What the
-// fade still had to do after that sample is dropped.
+// fade still had to do after that point is dropped.
 void AudioEngine::ramp_now(int d, double to, double seconds) {
   auto& k = decks_[d];
-  const double p = output_.processed_position(d);
+  const double p = output_.processed_position(d) + audio::kRampLead;
   const double from = gain_at(d, p);
   std::erase_if(k.fade, [p](const GainPoint& g) { return g.position >= p; });
   k.ramp = {{p, from}, {p + seconds, to}};
@@ -525,9 +526,11 @@ void AudioEngine::schedule_crossfade() {
   const int in = *armed_;
   auto& o = decks_[out];
   auto& i = decks_[in];
-  if (o.state != DeckState::Playing || o.seeking || o.duration <= 0 || i.state != DeckState::Ready) return;
+  if (o.state != DeckState::Playing || o.seeking || o.duration <= 0 || i.state != DeckState::Ready || i.dipped_until) {
+    return;
+  }
   const double processed = output_.processed_position(out);
-  const double trigger = std::max(o.duration - crossfade_, processed);
+  const double trigger = std::max(o.duration - crossfade_, processed + audio::kRampLead);
   const double length = std::min(crossfade_, o.duration - trigger);
   if (length < audio::kMinFade) return;  // too late: the track ends and the page moves on
   o.fade = audio::curve_points(curves_.fade_out, trigger, length);  // a recovery ramp before it stays
@@ -542,9 +545,37 @@ void AudioEngine::schedule_crossfade() {
 void AudioEngine::cancel_crossfade() {
   if (!start_pending_) return;
   start_pending_ = false;
-  if (armed_) output_.cancel_start(*armed_);
-  decks_[active_].fade.clear();
-  apply_gain(active_);
+  auto& o = decks_[active_];
+  const bool begun = armed_ && !o.fade.empty() &&
+                     output_.processed_position(active_) + audio::kRampLead > o.fade.front().position;
+  if (!begun) {
+    if (armed_) output_.cancel_start(*armed_);
+    o.fade.clear();
+    apply_gain(active_);
+    return;
+  }
+  // The fade is already mixed, though not yet heard: the outgoing track rises
+  // from the level it reached, and the incoming one dips out of the mixer before
+  // it is prepared again from its start (taken out at once, it was a click).
+  ramp_now(active_, 1.0, audio::kSeekRamp);
+  const int in = *armed_;
+  auto& i = decks_[in];
+  ramp_now(in, audio::kSilence, audio::kSkipRamp);
+  i.dipped_until = i.ramp.back().position;
+  const std::uint64_t gen = i.gen;
+  std::weak_ptr<bool> alive = alive_;
+  output_.when_mixed(in, *i.dipped_until, [this, alive, in, gen] {
+    auto& k = decks_[in];
+    if (alive.expired() || k.gen != gen || k.state != DeckState::Ready) return;
+    output_.cancel_start(in);
+    output_.pause(in);    // out of the mixer if it had started meanwhile
+    output_.seek(in, 0);  // prepared again from its start
+    k.fade.clear();
+    k.ramp.clear();
+    k.dipped_until.reset();
+    apply_gain(in);
+    schedule_crossfade();
+  });
 }
 
 void AudioEngine::on_ready(int d, double duration) {
@@ -640,7 +671,8 @@ void AudioEngine::update_timer() {
                        fading_out_.has_value();
   if (playing && !timer_) {
     std::weak_ptr<bool> alive = alive_;
-    timer_ = platform_.set_timeout(audio::kPositionPeriod, [this, alive] {
+    const auto period = window_shown() ? audio::kPositionPeriod : audio::kHiddenPositionPeriod;
+    timer_ = platform_.set_timeout(period, [this, alive] {
       if (alive.expired()) return;
       timer_.reset();
       tick();
@@ -651,6 +683,11 @@ void AudioEngine::update_timer() {
   }
 }
 
+bool AudioEngine::window_shown() {
+  Window* w = platform_.window(std::string(identity::kMainWindow));
+  return w && w->is_visible().value_or(true);
+}
+
 void AudioEngine::tick() {
   const auto& k = decks_[active_];
   if (k.state == DeckState::Playing || k.state == DeckState::Paused) {
@@ -659,7 +696,7 @@ void AudioEngine::tick() {
     payload["duration"] = k.duration;
     payload["playing"] = k.state == DeckState::Playing;
     emit_("audio:position", payload);
-    emit_("audio:level", json{{"db", output_.level_db()}});
+    if (window_shown()) emit_("audio:level", json{{"db", output_.level_db()}});
   }
   update_timer();
 }

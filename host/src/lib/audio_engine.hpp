@@ -27,11 +27,18 @@ inline constexpr double kSeekRamp = 0.01;   // dip around a seek
 inline constexpr double kSkipRamp = 0.015;  // fade-out before a manual skip
 inline constexpr double kPauseRamp = 0.02;  // the whole output's dip at a pause, and its rise at resume
 inline constexpr double kSilence = 0.0001;  // what a dip aims at
+// A ramp laid on a sounding deck starts this far past what it has processed: its
+// streaming thread may process another buffer or two (up to ~25 ms each) before
+// the ramp is in place, and a ramp laid behind it would be a step.
+inline constexpr double kRampLead = 0.05;
 inline constexpr double kMinFade = 0.1;     // shorter hand-overs are plain ends
 inline constexpr std::size_t kEqBands = 10;
 inline constexpr double kEqMinDb = -12.0;
 inline constexpr double kEqMaxDb = 12.0;
 inline constexpr auto kPositionPeriod = std::chrono::milliseconds(250);
+// Hidden in the tray the page draws nothing: the position (for the saved place
+// and the silence watchdog) is reported this often, the level not at all.
+inline constexpr auto kHiddenPositionPeriod = std::chrono::milliseconds(1000);
 
 struct Curves {
   std::vector<double> fade_out;  // cos(x·π/2)
@@ -127,6 +134,7 @@ class AudioEngine {
   void cancel_crossfade();
   void finish_crossfade();
   void update_timer();
+  bool window_shown();
   void tick();
   nlohmann::json tag(int d) const;
   void on_ready(int d, double duration);

@@ -205,9 +205,11 @@ def test_pause_during_a_fade(env):
     check(stopped is not None and stopped - marks["pause"] < 1.5, f"silence soon after the pause: {stopped}")
     resumed = tones(samples, marks["resume"], marks["done"] + 0.6)
     both = [t for t, a, b in resumed if present(a) and present(b)]
-    # 1.2 s of the 3 s fade were played before the pause: about 1.8 s are left.
-    # (What the sink held after the pause's dip is not played again: a few tenths of a second.)
-    check(both and 0.6 <= len(both) * 0.1 <= 2.3, f"the rest of the fade after the resume: {len(both) * 0.1:.1f} s")
+    # 1.2 s of the 3 s fade were played before the pause: about 1.8 s are left, less what
+    # went by at zero gain: what the sink's 0.4 s buffer held when the dip was laid, and
+    # what was mixed while the dip played out (0.5 to 1.3 s in all, over ten runs).
+    check(both and 0.3 <= len(both) * 0.1 <= 2.3, f"the rest of the fade after the resume: {len(both) * 0.1:.1f} s"
+                                                   f" (silent {stopped - marks['pause']:.2f} s after the pause)")
     after = tones(samples, marks["done"] + 0.6, marks["end"])
     check(after and all(present(a) and absent(b) for _, a, b in after), f"the next track alone: {after[:3]}")
     found = clicks(samples, marks["pause"] - 0.2, marks["end"])

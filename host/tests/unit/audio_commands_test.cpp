@@ -63,7 +63,7 @@ TEST_F(AudioCommandsTest, EveryCommandReachesTheEngine) {
   EXPECT_FALSE(output.held);
   EXPECT_TRUE(output.decks[0].playing);
   EXPECT_EQ(call("plugin:audio|seek", {{"deck", 0}, {"position", 10}}), (json{{"ok", nullptr}}));
-  output.advance(0.1);
+  output.advance(0.5);  // once the dip is mixed
   ASSERT_FALSE(output.seeks.empty());
   EXPECT_DOUBLE_EQ(output.seeks.back().second, 10.0);
 
@@ -74,7 +74,7 @@ TEST_F(AudioCommandsTest, EveryCommandReachesTheEngine) {
   EXPECT_TRUE(output.starts.empty());
 
   EXPECT_EQ(call("plugin:audio|skip"), (json{{"ok", nullptr}}));
-  EXPECT_NEAR(output.gain_at(0, output.processed_position(0) + 0.02), 0.0001, 1e-9);
+  EXPECT_NEAR(output.gain_at(0, output.processed_position(0) + audio::kRampLead + audio::kSkipRamp), audio::kSilence, 1e-9);
   EXPECT_EQ(call("plugin:audio|cancel_fade")["ok"]["cancelled"], false);  // no fade running
 
   EXPECT_EQ(call("plugin:audio|set_volume", {{"volume", 1.7}}), (json{{"ok", nullptr}}));

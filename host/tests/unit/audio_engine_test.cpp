@@ -194,7 +194,7 @@ TEST_F(AudioEngineTest, ANextTrackArmedLateFadesOverWhatIsLeft) {
   engine->arm("/audio/b.mp3");
   ASSERT_EQ(output.starts.size(), 1u);
   const double at = output.starts[0].position;
-  EXPECT_NEAR(at, 98.5 + output.lead, 1e-6);  // the first sample not yet processed
+  EXPECT_NEAR(at, 98.5 + output.lead + audio::kRampLead, 1e-6);  // just ahead of what is processed
   EXPECT_NEAR(output.decks[0].gain.back().position, 100.0, 1e-6);
   EXPECT_NEAR(output.decks[1].gain.back().position, 100.0 - at, 1e-6);
 }
@@ -203,7 +203,7 @@ TEST_F(AudioEngineTest, ATrackShorterThanTheCrossfadeFadesOutAtOnce) {
   engine->load(0, "/audio/short.mp3", 0, true);
   engine->arm("/audio/b.mp3");
   ASSERT_EQ(output.starts.size(), 1u);
-  EXPECT_NEAR(output.starts[0].position, output.lead, 1e-6);
+  EXPECT_NEAR(output.starts[0].position, output.lead + audio::kRampLead, 1e-6);
 }
 
 TEST_F(AudioEngineTest, PauseCancelsThePlannedStartAndPlayPlansItAgain) {
@@ -301,9 +301,9 @@ TEST_F(AudioEngineTest, ADeckStartedByThePageDipsTheOtherBeforeStoppingIt) {
   output.advance(10.0);
   engine->load(1, "/audio/b.mp3", 0, true);  // the page starts the other deck without a skip dip
   EXPECT_TRUE(output.decks[0].playing);      // still sounding while its dip is rendered
-  const double p = 10.0 + output.lead;
+  const double p = 10.0 + output.lead + audio::kRampLead;  // where the dip starts
   EXPECT_NEAR(output.gain_at(0, p + audio::kSkipRamp), audio::kSilence, 1e-9);
-  output.advance(output.lead + audio::kSkipRamp + 0.005);
+  output.advance(output.lead + audio::kRampLead + audio::kSkipRamp + 0.005);
   EXPECT_FALSE(output.decks[0].playing);
   engine->play(0);  // back to it: it rises from silence
   const double q = output.processed_position(0);
@@ -315,7 +315,7 @@ TEST_F(AudioEngineTest, ASeekKeepsItsRecoveryRampWhenTheHandOverIsPlannedAgain) 
   play_a_and_arm_b();
   output.advance(20.0);
   engine->seek(0, 50.0);
-  output.advance(output.lead + audio::kSeekRamp + 0.005);
+  output.advance(output.lead + audio::kRampLead + audio::kSeekRamp + 0.005);
   ASSERT_EQ(output.starts.size(), 1u);  // planned again after the seek
   EXPECT_NEAR(output.gain_at(0, 50.0), audio::kSilence, 1e-9);
   EXPECT_NEAR(output.gain_at(0, 50.0 + audio::kSeekRamp), 1.0, 1e-9);
@@ -327,10 +327,10 @@ TEST_F(AudioEngineTest, SeekDipsOnTheAudioClockAndMovesOnlyOnceTheDipIsHeard) {
   output.advance(20.0);
   engine->seek(0, 60.0);
   EXPECT_TRUE(output.seeks.empty());  // not before the dip is heard
-  const double p = 20.0 + output.lead;
+  const double p = 20.0 + output.lead + audio::kRampLead;  // where the dip starts
   EXPECT_NEAR(output.gain_at(0, p), 1.0, 1e-9);
   EXPECT_NEAR(output.gain_at(0, p + audio::kSeekRamp), audio::kSilence, 1e-9);
-  output.advance(output.lead + audio::kSeekRamp + 0.005);
+  output.advance(output.lead + audio::kRampLead + audio::kSeekRamp + 0.005);
   ASSERT_EQ(output.seeks.size(), 1u);
   EXPECT_EQ(output.seeks[0], (std::pair<int, double>{0, 60.0}));
   EXPECT_NEAR(output.gain_at(0, 60.0), audio::kSilence, 1e-9);
@@ -351,12 +351,12 @@ TEST_F(AudioEngineTest, SkipDipsTheActiveDeckAndTheNextTrackStartsOnceTheDipIsHe
   output.advance(30.0);
   engine->skip();
   EXPECT_TRUE(output.starts.empty());  // a skip takes the planned hand-over back
-  const double p = 30.0 + output.lead;
+  const double p = 30.0 + output.lead + audio::kRampLead;  // where the dip starts
   EXPECT_NEAR(output.gain_at(0, p + audio::kSkipRamp), audio::kSilence, 1e-9);
   const auto before = output.loads.size();
   const json tag = engine->load(0, "/audio/c.mp3", 0, true);
   EXPECT_EQ(output.loads.size(), before);  // waits for the dip
-  output.advance(output.lead + audio::kSkipRamp + 0.005);
+  output.advance(output.lead + audio::kRampLead + audio::kSkipRamp + 0.005);
   ASSERT_EQ(output.loads.size(), before + 1);
   EXPECT_EQ(output.loads.back(), "/audio/c.mp3");
   EXPECT_EQ(engine->deck_state(0), DeckState::Playing);
@@ -384,11 +384,11 @@ TEST_F(AudioEngineTest, CancellingAFadeBringsTheOutgoingTrackBackWithoutAJump) {
   EXPECT_EQ(engine->deck_state(1), DeckState::Paused);
   // Each deck goes on from the level its fade had reached: a up to full, b down to silence.
   EXPECT_NEAR(output.gain_at(0, pa), a_level, 1e-9);
-  EXPECT_NEAR(output.gain_at(0, pa + audio::kSeekRamp), 1.0, 1e-9);
+  EXPECT_NEAR(output.gain_at(0, pa + audio::kRampLead + audio::kSeekRamp), 1.0, 1e-9);
   EXPECT_NEAR(output.gain_at(0, 99.9), 1.0, 1e-9);
   EXPECT_NEAR(output.gain_at(1, pb), b_level, 1e-9);
-  EXPECT_NEAR(output.gain_at(1, pb + audio::kSkipRamp), audio::kSilence, 1e-9);
-  output.advance(output.lead + audio::kSkipRamp + 0.005);
+  EXPECT_NEAR(output.gain_at(1, pb + audio::kRampLead + audio::kSkipRamp), audio::kSilence, 1e-9);
+  output.advance(output.lead + audio::kRampLead + audio::kSkipRamp + 0.005);
   EXPECT_FALSE(output.decks[1].playing);
   EXPECT_TRUE(output.decks[0].playing);
   // No completion: the outgoing track plays to its end and the page moves on from there.
@@ -398,16 +398,44 @@ TEST_F(AudioEngineTest, CancellingAFadeBringsTheOutgoingTrackBackWithoutAJump) {
   EXPECT_EQ((*last("audio:ended"))["deck"], 0);
 }
 
+TEST_F(AudioEngineTest, ASeekOnceTheFadeIsMixedButNotYetHeardDipsBothDecksFromTheirLevels) {
+  play_a_and_arm_b();
+  output.advance(96.98);  // what is processed is 0.03 s into the fade; nothing of it heard yet
+  ASSERT_FALSE(last("audio:crossfade-started"));
+  const double pa = output.processed_position(0);
+  const double a_level = output.gain_at(0, pa);
+  ASSERT_LT(a_level, 1.0);
+  engine->seek(0, 30.0);
+  const double ramp_from = pa + audio::kRampLead;
+  EXPECT_NEAR(output.gain_at(0, pa), a_level, 1e-9);  // no jump back to full level first
+  EXPECT_NEAR(output.gain_at(0, ramp_from + audio::kSeekRamp), audio::kSilence, 1e-9);
+  // b, already in the mixer, dips from its fade-in level instead of being cut.
+  const double pb = output.processed_position(1);
+  EXPECT_GT(output.gain_at(1, pb + audio::kRampLead), audio::kSilence);
+  EXPECT_NEAR(output.gain_at(1, pb + audio::kRampLead + audio::kSkipRamp), audio::kSilence, 1e-9);
+  output.advance(0.2);
+  EXPECT_FALSE(last("audio:crossfade-started"));
+  EXPECT_FALSE(output.decks[1].playing);  // out of the mixer, prepared again from its start
+  const auto sought = [this](int deck, double position) {
+    return std::find(output.seeks.begin(), output.seeks.end(), std::pair<int, double>{deck, position}) != output.seeks.end();
+  };
+  EXPECT_TRUE(sought(0, 30.0));
+  EXPECT_TRUE(sought(1, 0.0));
+  ASSERT_EQ(output.starts.size(), 1u);  // planned again from the new position
+  EXPECT_DOUBLE_EQ(output.starts[0].position, 97.0);
+  EXPECT_NEAR(output.gain_at(1, 0.0), 0.0, 1e-9);  // b starts with its fade-in again
+}
+
 TEST_F(AudioEngineTest, ANextTrackArmedDuringASeeksDipIsPlannedFromTheNewPosition) {
   // Previous during a fade: the fade goes back, the track starts again from 0, and
   // the page arms the same next track again while the seek's dip is mixed.
   play_a_and_arm_b();
   output.advance(98.5);
   engine->cancel_fade();
-  output.advance(output.lead + audio::kSkipRamp + 0.005);
+  output.advance(output.lead + audio::kRampLead + audio::kSkipRamp + 0.005);
   engine->seek(0, 0.0);
   engine->arm("/audio/b.mp3");
-  output.advance(output.lead + audio::kSeekRamp + 0.005);
+  output.advance(output.lead + audio::kRampLead + audio::kSeekRamp + 0.005);
   ASSERT_EQ(output.seeks.back(), (std::pair<int, double>{0, 0.0}));
   ASSERT_EQ(output.starts.size(), 1u);
   EXPECT_EQ(output.starts[0].deck, 1);
@@ -423,7 +451,7 @@ TEST_F(AudioEngineTest, ATrackArmedOnADeckStillDippingOutLoadsOnceTheDipIsMixed)
   engine->arm("/audio/c.mp3");  // at once, while b still dips out on that deck
   EXPECT_EQ(output.loads.size(), loads);
   EXPECT_TRUE(output.decks[1].playing);
-  output.advance(output.lead + audio::kSkipRamp + 0.005);
+  output.advance(output.lead + audio::kRampLead + audio::kSkipRamp + 0.005);
   ASSERT_EQ(output.loads.size(), loads + 1);
   EXPECT_EQ(output.loads.back(), "/audio/c.mp3");
   EXPECT_EQ(engine->deck_state(1), DeckState::Ready);
@@ -447,7 +475,7 @@ TEST_F(AudioEngineTest, ASkipOrSeekDuringAFadeDipsFromTheLevelTheFadeReached) {
     }
     const double ramp = skip ? audio::kSkipRamp : audio::kSeekRamp;
     EXPECT_NEAR(output.gain_at(1, p), level, 1e-9);  // no jump to full level first
-    EXPECT_NEAR(output.gain_at(1, p + ramp), audio::kSilence, 1e-9);
+    EXPECT_NEAR(output.gain_at(1, p + audio::kRampLead + ramp), audio::kSilence, 1e-9);
     EXPECT_NEAR(output.gain_at(1, p + 1.0), audio::kSilence, 1e-9);  // the rest of the fade-in is dropped
   }
 }
@@ -533,9 +561,11 @@ TEST_F(AudioEngineTest, ArmingDuringAFadeWaitsForItsEnd) {
 }
 
 TEST_F(AudioEngineTest, PositionReportsRunOnlyWhilePlaying) {
+  platform.main.visible = true;
   EXPECT_TRUE(platform.timers.empty());
   engine->load(0, "/audio/a.mp3", 0, true);
   ASSERT_EQ(platform.timers.size(), 1u);
+  EXPECT_EQ(platform.timers.begin()->second.first, audio::kPositionPeriod);
   output.advance(12.0);
   platform.run_timers();
   const json* pos = last("audio:position");
@@ -548,6 +578,23 @@ TEST_F(AudioEngineTest, PositionReportsRunOnlyWhilePlaying) {
   EXPECT_TRUE(last("audio:level"));
   engine->pause(0);
   EXPECT_TRUE(platform.timers.empty());
+}
+
+TEST_F(AudioEngineTest, HiddenInTheTrayThePositionComesSeldomAndTheLevelNot) {
+  platform.main.visible = false;
+  engine->load(0, "/audio/a.mp3", 0, true);
+  platform.run_timers();  // the first period was chosen before the load settled
+  ASSERT_EQ(platform.timers.size(), 1u);
+  EXPECT_EQ(platform.timers.begin()->second.first, audio::kHiddenPositionPeriod);
+  output.advance(5.0);
+  platform.run_timers();
+  const json* pos = last("audio:position");
+  ASSERT_TRUE(pos);
+  EXPECT_NEAR((*pos)["position"].get<double>(), 5.0, 0.01);
+  EXPECT_FALSE(last("audio:level"));
+  platform.main.visible = true;  // shown again: the next period is the visible one
+  platform.run_timers();
+  EXPECT_EQ(platform.timers.begin()->second.first, audio::kPositionPeriod);
 }
 
 TEST_F(AudioEngineTest, ResetStopsEverything) {

@@ -21,12 +21,15 @@ constexpr double kHeardSafety = 0.06;  // s: what the sink reports as heard may 
 constexpr double kLinkAhead = 1.0;       // s: a planned deck joins the mixer this long before its start
 constexpr GstClockTimeDiff kJoinMargin = 150 * GST_MSECOND;  // a deck joins this far ahead of what is mixed
 constexpr guint kLevelIntervalMs = 250;
-constexpr guint kWatchMs = 10;
+constexpr guint kWatchMaxMs = 500;  // what waits on the audio clock is checked at most this seldom
 constexpr GstClockTimeDiff kEqRamp = 150 * GST_MSECOND;  // an equaliser change ramps over this long
 // The equaliser's bands, as the page's: peaking filters of quality 1 (bandwidth = centre).
 constexpr double kEqCentres[] = {32, 64, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
 constexpr gint64 kSinkBufferUs = 400000;
-constexpr gint64 kSinkPeriodUs = 20000;
+constexpr gint64 kSinkPeriodUs = 40000;
+// The mixer's output buffers: every element after it (transport, equaliser, master,
+// level, sink) works once per buffer.
+constexpr GstClockTime kMixBuffer = 20 * GST_MSECOND;
 constexpr const char* kDeckCaps = "audio/x-raw,format=F32LE,rate=48000,channels=2,layout=interleaved";
 constexpr const char* kElements[] = {"giostreamsrc", "decodebin", "audioconvert", "audioresample", "volume",
                                      "audiomixer", "audiotestsrc", "equalizer-nbands", "level", "pulsesink"};
@@ -45,6 +48,20 @@ double to_seconds(gint64 t) {
 
 GstElement* make(const char* factory) {
   return gst_element_factory_make(factory, nullptr);
+}
+
+// Binds a fresh curve through `points` (time, gain) to a volume element's gain.
+// The binding is replaced in one step, so the streaming thread reads the old
+// curve or the new one, never one half rewritten (a curve rewritten in place
+// holds its last point's level past it meanwhile, and a buffer processed then
+// would step to that level).
+void bind_volume_curve(GstElement* volume, const std::vector<std::pair<GstClockTime, double>>& points) {
+  GstControlSource* curve = gst_interpolation_control_source_new();
+  g_object_set(curve, "mode", GST_INTERPOLATION_MODE_LINEAR, nullptr);
+  for (const auto& [t, gain] : points) gst_timed_value_control_source_set(GST_TIMED_VALUE_CONTROL_SOURCE(curve), t, gain);
+  gst_object_add_control_binding(GST_OBJECT(volume),
+                                 gst_direct_control_binding_new_absolute(GST_OBJECT(volume), "volume", curve));
+  gst_object_unref(curve);
 }
 
 // A French word for what went wrong, with GStreamer's own detail.
@@ -72,7 +89,6 @@ struct GstAudioOutput::Deck {
   GstPad* ghost = nullptr;
   GstPad* fade_sink = nullptr;  // owned reference
   GstPad* mix_pad = nullptr;
-  GstControlSource* curve = nullptr;
   gulong block_probe = 0;
   std::atomic<bool> held{false};  // the first buffer is held back (streaming thread)
   bool seeked = false;
@@ -211,7 +227,9 @@ bool GstAudioOutput::ensure_output() {
   // mixed from a known running time.
   GstElement* silence = make("audiotestsrc");
   GstElement* silence_caps = make("capsfilter");
-  g_object_set(silence, "wave", 4 /* silence */, "samplesperbuffer", 960, nullptr);
+  g_object_set(silence, "wave", 4 /* silence */, "samplesperbuffer", static_cast<gint>(48000 * kMixBuffer / GST_SECOND),
+               nullptr);
+  g_object_set(mixer_, "output-buffer-duration", kMixBuffer, nullptr);
   GstCaps* caps = gst_caps_from_string(kDeckCaps);
   g_object_set(silence_caps, "caps", caps, nullptr);
   gst_caps_unref(caps);
@@ -221,10 +239,6 @@ bool GstAudioOutput::ensure_output() {
     logging::warn("Native audio: the output chain does not link");
   }
   // The transport gain follows its curve on the mixer's running time (pause and resume ramps).
-  transport_curve_ = gst_interpolation_control_source_new();
-  g_object_set(transport_curve_, "mode", GST_INTERPOLATION_MODE_LINEAR, nullptr);
-  gst_object_add_control_binding(
-      GST_OBJECT(transport_), gst_direct_control_binding_new_absolute(GST_OBJECT(transport_), "volume", transport_curve_));
   ramp_start_ = ramp_end_ = 0;
   ramp_from_ = ramp_to_ = hold_ == Hold::None ? 1.0 : 0.0;
   set_transport_ramp(ramp_to_, 0);
@@ -320,8 +334,6 @@ void GstAudioOutput::teardown_output() {
   bus_watch_ = 0;
   gst_element_set_state(pipeline_, GST_STATE_NULL);
   gst_object_unref(pipeline_);
-  if (transport_curve_) gst_object_unref(transport_curve_);
-  transport_curve_ = nullptr;
   pipeline_ = mixer_ = transport_ = eq_ = master_ = sink_ = nullptr;
   if (hold_ == Hold::Dipping) hold_ = Hold::Held;
   for (GObject* band : eq_bands_) g_object_unref(band);
@@ -371,10 +383,6 @@ void GstAudioOutput::build_deck(Deck& k) {
   gst_element_link_many(convert, resample, caps, k.fade, nullptr);
   g_signal_connect(decode, "pad-added", G_CALLBACK(on_pad_added), convert);
 
-  k.curve = gst_interpolation_control_source_new();
-  g_object_set(k.curve, "mode", GST_INTERPOLATION_MODE_LINEAR, nullptr);
-  gst_object_add_control_binding(GST_OBJECT(k.fade),
-                                 gst_direct_control_binding_new_absolute(GST_OBJECT(k.fade), "volume", k.curve));
   set_gain_points(k.index, k.points);
 
   GstPad* fade_src = gst_element_get_static_pad(k.fade, "src");
@@ -426,12 +434,10 @@ void GstAudioOutput::drop_deck(Deck& k) {
     gst_element_set_state(k.bin, GST_STATE_NULL);
     if (pipeline_) gst_bin_remove(GST_BIN(pipeline_), k.bin);
   }
-  if (k.curve) gst_object_unref(k.curve);
   if (k.fade_sink) gst_object_unref(k.fade_sink);
   k.fade_sink = nullptr;
   k.bin = k.fade = nullptr;
   k.ghost = nullptr;
-  k.curve = nullptr;
   k.block_probe = 0;
   k.ready = k.started = false;
 }
@@ -497,12 +503,11 @@ void GstAudioOutput::set_transport_ramp(double to, double seconds) {
   ramp_end_ = m + static_cast<GstClockTimeDiff>(to_clock(seconds));
   ramp_from_ = from;
   ramp_to_ = to;
-  if (!transport_curve_) return;
-  auto* cs = GST_TIMED_VALUE_CONTROL_SOURCE(transport_curve_);
-  gst_timed_value_control_source_unset_all(cs);
-  gst_timed_value_control_source_set(cs, 0, from);
-  gst_timed_value_control_source_set(cs, static_cast<GstClockTime>(ramp_start_), from);
-  gst_timed_value_control_source_set(cs, static_cast<GstClockTime>(ramp_end_), to);
+  if (transport_) {
+    bind_volume_curve(transport_, {{0, from},
+                                   {static_cast<GstClockTime>(ramp_start_), from},
+                                   {static_cast<GstClockTime>(ramp_end_), to}});
+  }
 }
 
 void GstAudioOutput::hold(double ramp) {
@@ -663,13 +668,11 @@ void GstAudioOutput::set_gain_points(int d, std::vector<GainPoint> points) {
   Deck& k = *decks_[d];
   if (points.empty()) points.push_back({0, 1.0});
   k.points = points;
-  if (!k.curve) return;
-  auto* cs = GST_TIMED_VALUE_CONTROL_SOURCE(k.curve);
-  gst_timed_value_control_source_unset_all(cs);
-  if (points.front().position > 0) gst_timed_value_control_source_set(cs, 0, points.front().gain);
-  for (const auto& p : points) {
-    gst_timed_value_control_source_set(cs, to_clock(p.position), std::clamp(p.gain, 0.0, 1.0));
-  }
+  if (!k.fade) return;
+  std::vector<std::pair<GstClockTime, double>> curve;
+  if (points.front().position > 0) curve.emplace_back(0, std::clamp(points.front().gain, 0.0, 1.0));
+  for (const auto& p : points) curve.emplace_back(to_clock(p.position), std::clamp(p.gain, 0.0, 1.0));
+  bind_volume_curve(k.fade, curve);
 }
 
 void GstAudioOutput::when_mixed(int d, double position, std::function<void()> fn) {
@@ -700,21 +703,34 @@ void GstAudioOutput::cancel_start(int d) {
   }
 }
 
-void GstAudioOutput::watch() {
-  if (watch_timer_) return;
-  watch_timer_ = g_timeout_add(kWatchMs, +[](gpointer p) -> gboolean {
+// Checks what waits on the audio clock within `ms`: every 10 ms near its time,
+// more seldom while it is far off (a hand-over is planned for most of a track).
+void GstAudioOutput::watch(guint ms) {
+  if (watch_timer_ && watch_ms_ <= ms) return;
+  if (watch_timer_) g_source_remove(watch_timer_);
+  watch_ms_ = ms;
+  watch_timer_ = g_timeout_add(ms, +[](gpointer p) -> gboolean {
     auto* self = static_cast<GstAudioOutput*>(p);
-    if (self->check_waits()) return G_SOURCE_CONTINUE;
     self->watch_timer_ = 0;
+    if (const guint next = self->check_waits()) self->watch(next);
     return G_SOURCE_REMOVE;
   }, this);
 }
 
-// One pass over what waits on the audio clock; true while something still waits.
-bool GstAudioOutput::check_waits() {
+namespace {
+// Half of `seconds` of audio still to come, as a check interval.
+guint half_of(double seconds) {
+  return static_cast<guint>(std::clamp(seconds * 500.0, static_cast<double>(GstAudioOutput::kWatchMs), static_cast<double>(kWatchMaxMs)));
+}
+}  // namespace
+
+// One pass over what waits on the audio clock; answers when to look again (ms,
+// 0 when nothing waits any more).
+guint GstAudioOutput::check_waits() {
   const double now = now_s();
   std::vector<std::function<void()>> due;
-  bool pending = false;
+  guint next = 0;
+  const auto again = [&next](guint ms) { next = next ? std::min(next, ms) : ms; };
   for (auto& deck : decks_) {
     Deck& k = *deck;
     if (!k.waits.empty()) {
@@ -730,11 +746,12 @@ bool GstAudioOutput::check_waits() {
           ++it;
         }
       }
-      pending = pending || !k.waits.empty();
+      if (!k.waits.empty()) again(kWatchMs);
     }
     if (k.planned) {
       Deck& lead = *decks_[k.leader];
-      if (!k.plan_linked && k.ready && lead.started && processed_position(lead.index) >= k.at - kLinkAhead) {
+      const double processed = processed_position(lead.index);
+      if (!k.plan_linked && k.ready && lead.started && processed >= k.at - kLinkAhead) {
         // Mixed from the very sample where the leader reaches the start position.
         const auto offset = lead.offset + static_cast<GstClockTimeDiff>(to_clock(k.at - lead.start_position));
         k.wanted = true;
@@ -742,11 +759,11 @@ bool GstAudioOutput::check_waits() {
         k.plan_linked = true;
       }
       // Asking the sink for its position often disturbs its writing thread: only near the start.
-      if (k.plan_linked && processed_position(lead.index) >= k.at && heard_position(lead.index) >= k.at - 0.0005) {
+      if (k.plan_linked && processed >= k.at && heard_position(lead.index) >= k.at - 0.0005) {
         k.planned = k.plan_linked = false;
         if (events_.on_started) events_.on_started(k.index);
       }
-      pending = pending || k.planned;
+      if (k.planned) again(half_of((k.plan_linked ? k.at : k.at - kLinkAhead) - processed));
     }
     if (k.ending) {
       const double end = k.duration;
@@ -755,7 +772,7 @@ bool GstAudioOutput::check_waits() {
         k.started = false;
         if (events_.on_ended) events_.on_ended(k.index);
       } else {
-        pending = true;
+        again(kWatchMs);
       }
     }
   }
@@ -765,7 +782,7 @@ bool GstAudioOutput::check_waits() {
       idle_pending_ = false;
       if (pipeline_ && !wants_output()) gst_element_set_state(pipeline_, GST_STATE_PAUSED);
     } else {
-      pending = true;
+      again(kWatchMs);
     }
   }
   if (hold_ == Hold::Dipping) {
@@ -774,14 +791,13 @@ bool GstAudioOutput::check_waits() {
       hold_ = Hold::Held;
       update_pipeline_state();
     } else {
-      pending = true;
+      again(kWatchMs);
     }
   }
   for (auto& fn : due) {
     if (fn) fn();
   }
-  return pending || hold_ == Hold::Dipping || idle_pending_ || !decks_[0]->waits.empty() || !decks_[1]->waits.empty() || decks_[0]->planned ||
-         decks_[1]->planned || decks_[0]->ending || decks_[1]->ending;
+  return next;  // what ran above and waits again asked for its own check
 }
 
 GstAudioOutput::Deck* GstAudioOutput::deck_of(GstObject* element) {

@@ -49,6 +49,7 @@ class GstAudioOutput : public AudioOutput {
   bool set_device(const std::string& id) override;
 
   struct Deck;  // one track's bin and what is known of it
+  static constexpr guint kWatchMs = 10;  // how often what waits on the audio clock is checked near its time
 
  private:
   GstAudioOutput();
@@ -67,8 +68,8 @@ class GstAudioOutput : public AudioOutput {
   void on_deck_ready(Deck& deck);
   void on_deck_ended(Deck& deck);
   void on_device_message(GstMessage* message);
-  void watch();
-  bool check_waits();
+  void watch(guint ms = kWatchMs);
+  guint check_waits();
   Deck* deck_of(GstObject* element);
   void step_equalizer(GstClockTimeDiff at);
 
@@ -78,7 +79,6 @@ class GstAudioOutput : public AudioOutput {
   GstElement* mixer_ = nullptr;
   GstElement* eq_ = nullptr;
   GstElement* transport_ = nullptr;
-  GstControlSource* transport_curve_ = nullptr;
   GstElement* master_ = nullptr;
   GstElement* sink_ = nullptr;
   guint bus_watch_ = 0;
@@ -118,6 +118,7 @@ class GstAudioOutput : public AudioOutput {
   GstDeviceMonitor* monitor_ = nullptr;
   guint monitor_watch_ = 0;
   guint watch_timer_ = 0;
+  guint watch_ms_ = 0;  // the pending check's interval
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
