@@ -160,7 +160,8 @@ def run(binary, xwin, web_audio, minutes, load):
         pids = tree(wd.proc.pid)[1:]
         env.close_window()  # idle, hidden in the tray, once the page has settled after its start
         time.sleep(10)
-        idle_cpu, idle_pss = usage(pids, 20)
+        idle_split = {}
+        idle_cpu, idle_pss = usage(pids, 20, idle_split)
         # Its clock counts from the first recorded sample: the marks below (the end of the
         # hidden part, each seek and skip) then fall where their sound is in the file.
         rec = Recorder(env, env.root / "programme.raw", aligned=True)
@@ -202,9 +203,14 @@ def run(binary, xwin, web_audio, minutes, load):
     out.update(hidden_min=hidden, clicks=len(glitch_clicks), dropouts=dropouts, onsets=len(onsets), late=late,
                dev=dev, steady=steady, seek_clicks=seek_clicks, skip_clicks=skip_clicks, click_after=after,
                play_cpu=play_cpu,
-               play_pss=play_pss, play_split=play_split, idle_cpu=idle_cpu, idle_pss=idle_pss,
+               play_pss=play_pss, play_split=play_split, idle_cpu=idle_cpu, idle_pss=idle_pss, idle_split=idle_split,
                longest_gap=silences(x, hidden_from + 0.5, hidden_to) * 1000)
     return out
+
+
+def where(found, shown=8):
+    """The first few clicks' places, for a glance at which stage they come from."""
+    return ", ".join(found[:shown]) + (f", … ({len(found) - shown} more)" if len(found) > shown else "") or "-"
 
 
 def playbin_floor(tone_file, seconds=30):
@@ -244,14 +250,15 @@ def main():
         print(f"  [{label}] longest silence while hidden: {r['longest_gap']:.0f} ms")
         print(f"  [{label}] fade-start lateness against the track position, ms: {stats(r['late'], 1)}")
         print(f"  [{label}] clicks at 30 seeks: {r['seek_clicks']}; at 30 skips: {r['skip_clicks']}"
-              f" (seeks {', '.join(r['click_after']['seek']) or '-'}; skips {', '.join(r['click_after']['skip']) or '-'})")
+              f" (seeks {where(r['click_after']['seek'])}; skips {where(r['click_after']['skip'])})")
         print(f"  [{label}] host process tree: playing hidden {r['play_cpu']:.1f} % of a core, PSS {r['play_pss']:.0f} MB;"
               f" idle in the tray {r['idle_cpu']:.2f} %, PSS {r['idle_pss']:.0f} MB")
-        parts = sorted(r["play_split"].items(), key=lambda kv: -kv[1])
-        print(f"  [{label}] playing hidden, by process: "
-              + ", ".join(f"{n} {v:.1f} %" for n, v in parts if not n.startswith("  ")))
-        print(f"  [{label}] the host's threads above 0.1 %: "
-              + ", ".join(f"{n.strip()[7:]} {v:.1f} %" for n, v in parts if n.startswith("  ") and v > 0.1))
+        for when, split in (("playing hidden", r["play_split"]), ("idle in the tray", r["idle_split"])):
+            parts = sorted(split.items(), key=lambda kv: -kv[1])
+            print(f"  [{label}] {when}, by process: "
+                  + ", ".join(f"{n} {v:.2f} %" for n, v in parts if not n.startswith("  ")))
+            print(f"  [{label}] {when}, the host's threads above 0.05 %: "
+                  + ", ".join(f"{n.strip()[7:]} {v:.2f} %" for n, v in parts if n.startswith("  ") and v > 0.05))
     if Path(opts.tone_file).exists():
         cpu, pss = playbin_floor(opts.tone_file)
         print(f"  [playbin floor] {cpu:.1f} % of a core, PSS {pss:.0f} MB")

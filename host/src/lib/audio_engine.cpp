@@ -193,7 +193,8 @@ json AudioEngine::load(int d, const std::string& address, double position, bool 
   auto& k = deck(d);
   if (!std::isfinite(position)) position = 0;
   if (armed_ == d) {
-    output_.cancel_start(d);
+    // A deck dipping out of the mixer leaves it once its dip is mixed (the load waits for that).
+    if (!k.dipped_until) output_.cancel_start(d);
     start_pending_ = false;
     armed_.reset();
     armed_address_.clear();

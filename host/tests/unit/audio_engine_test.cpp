@@ -426,6 +426,20 @@ TEST_F(AudioEngineTest, ASeekOnceTheFadeIsMixedButNotYetHeardDipsBothDecksFromTh
   EXPECT_NEAR(output.gain_at(1, 0.0), 0.0, 1e-9);  // b starts with its fade-in again
 }
 
+TEST_F(AudioEngineTest, ASkipOnceTheFadeIsMixedLeavesTheIncomingDeckInTheMixerUntilItsDipIsMixed) {
+  play_a_and_arm_b();
+  output.advance(96.98);  // the fade is processed, not yet heard
+  engine->skip();
+  engine->load(1, "/audio/c.mp3", 0, true);  // the page's skip: the next track on the other deck
+  ASSERT_EQ(output.starts.size(), 1u);  // b is not cut out of the mixer mid-wave
+  EXPECT_NEAR(output.gain_at(1, output.processed_position(1) + audio::kRampLead + audio::kSkipRamp), audio::kSilence,
+              1e-9);
+  output.advance(0.2);
+  EXPECT_EQ(output.decks[1].address, "/audio/c.mp3");
+  EXPECT_TRUE(output.decks[1].playing);
+  EXPECT_EQ(engine->active(), 1);
+}
+
 TEST_F(AudioEngineTest, ANextTrackArmedDuringASeeksDipIsPlannedFromTheNewPosition) {
   // Previous during a fade: the fade goes back, the track starts again from 0, and
   // the page arms the same next track again while the seek's dip is mixed.
