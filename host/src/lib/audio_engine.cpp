@@ -193,8 +193,7 @@ json AudioEngine::load(int d, const std::string& address, double position, bool 
   auto& k = deck(d);
   if (!std::isfinite(position)) position = 0;
   if (armed_ == d) {
-    // A deck dipping out of the mixer leaves it once its dip is mixed (the load waits for that).
-    if (!k.dipped_until) output_.cancel_start(d);
+    // Its planned start goes with the output's load (after the dip, if it is dipping out).
     start_pending_ = false;
     armed_.reset();
     armed_address_.clear();
@@ -316,14 +315,18 @@ void AudioEngine::release_hold() {
 // A deck that stops while the output goes on: its level dips first, and it
 // leaves the output once the dip is mixed (a cut mid-wave clicks). A skip's
 // dip already under way is the one waited for.
-void AudioEngine::stop_once_dipped(int d) {
+double AudioEngine::dip(int d) {
   auto& k = decks_[d];
-  double until = k.dipped_until.value_or(0);
   if (!k.dipped_until) {
     ramp_now(d, audio::kSilence, audio::kSkipRamp);
-    until = k.ramp.back().position;
-    k.dipped_until = until;
+    k.dipped_until = k.ramp.back().position;
   }
+  return *k.dipped_until;
+}
+
+void AudioEngine::stop_once_dipped(int d) {
+  auto& k = decks_[d];
+  const double until = dip(d);
   const std::uint64_t gen = k.gen;
   std::weak_ptr<bool> alive = alive_;
   output_.when_mixed(d, until, [this, alive, d, gen] {
@@ -418,8 +421,7 @@ void AudioEngine::skip() {
   auto& k = decks_[active_];
   if (k.state != DeckState::Playing) return;
   cancel_crossfade();
-  ramp_now(active_, audio::kSilence, audio::kSkipRamp);
-  k.dipped_until = k.ramp.back().position;
+  dip(active_);
 }
 
 json AudioEngine::cancel_fade() {
@@ -560,12 +562,10 @@ void AudioEngine::cancel_crossfade() {
   // it is prepared again from its start (taken out at once, it was a click).
   ramp_now(active_, 1.0, audio::kSeekRamp);
   const int in = *armed_;
-  auto& i = decks_[in];
-  ramp_now(in, audio::kSilence, audio::kSkipRamp);
-  i.dipped_until = i.ramp.back().position;
-  const std::uint64_t gen = i.gen;
+  const double until = dip(in);
+  const std::uint64_t gen = decks_[in].gen;
   std::weak_ptr<bool> alive = alive_;
-  output_.when_mixed(in, *i.dipped_until, [this, alive, in, gen] {
+  output_.when_mixed(in, until, [this, alive, in, gen] {
     auto& k = decks_[in];
     if (alive.expired() || k.gen != gen || k.state != DeckState::Ready) return;
     output_.cancel_start(in);

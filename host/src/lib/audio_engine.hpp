@@ -128,6 +128,8 @@ class AudioEngine {
   void ramp_now(int d, double to, double seconds);
   void start_load(int d, const AudioSource& source, double position);
   void release_hold();
+  // Dips the deck to silence unless it is dipping already; answers where its dip ends.
+  double dip(int d);
   void stop_once_dipped(int d);
   void fail(int d, const std::string& message);
   void schedule_crossfade();

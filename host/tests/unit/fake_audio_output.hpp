@@ -31,6 +31,7 @@ class FakeAudioOutput : public AudioOutput {
 
   void set_events(AudioOutputEvents e) override { events = std::move(e); }
   void load(int d, const AudioSource& source, double position) override {
+    cancel_start(d);  // as the real output: a new track takes the deck's planned start away
     auto& k = decks[d];
     k = Deck{};
     k.loaded = true;
