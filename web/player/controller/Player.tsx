@@ -124,7 +124,7 @@ export const Player = memo(function Player({ onTimeUpdate, onAudioRef }: PlayerP
   }, [currentTrack, isPlaying, bannedIds, transport]);
 
   useServerPick(mode, currentTrack ? currentTrack.id : null, reporter.sessionId);
-  useIdleSuspend(isPlaying, deckA, deckB);
+  useIdleSuspend(!isPlaying && !native, deckA, deckB);
   useGestureUnlock(transport, deckA, native);
   useMediaSession(transport, currentTrack, isPlaying);
   useSessionTelemetry(reporter);
@@ -170,11 +170,11 @@ type DeckRef = { current: HTMLAudioElement | null };
 /**
  * While nothing plays, the audio context is suspended once any fade-out has
  * finished: a running context renders silence all day (about a tenth of a core
- * in WebKit). Playing resumes it.
+ * in WebKit). Playing resumes it. The native engine has no context: nothing to watch.
  */
-function useIdleSuspend(isPlaying: boolean, deckA: DeckRef, deckB: DeckRef): void {
+function useIdleSuspend(idle: boolean, deckA: DeckRef, deckB: DeckRef): void {
   useEffect(() => {
-    if (isPlaying) return;
+    if (!idle) return;
     const timer = setInterval(() => {
       const ctx = graph.ctxRef.current;
       if (!ctx || ctx.state !== 'running' || usePlayerStore.getState().isPlaying) return;
@@ -183,7 +183,7 @@ function useIdleSuspend(isPlaying: boolean, deckA: DeckRef, deckB: DeckRef): voi
       ctx.suspend().catch(() => {});
     }, 1000);
     return () => clearInterval(timer);
-  }, [isPlaying, deckA, deckB]);
+  }, [idle, deckA, deckB]);
 }
 
 /**

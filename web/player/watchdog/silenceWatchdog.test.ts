@@ -4,7 +4,8 @@ import { usePlayerStore } from '../store/playerStore';
 import { playerRig, type PlayerRig } from '../testing/playerRig';
 import { byId } from '../testing/fixtureTracks';
 import { silenceIncidentsStore, INCIDENTS_CAP, recordSilenceIncident, type SilenceIncident } from './incidents';
-import { watchTransport } from './useSilenceWatchdog';
+import { act, renderHook } from '@testing-library/react';
+import { useSilenceWatchdog, watchTransport } from './useSilenceWatchdog';
 import { SilenceWatchdog } from './silenceWatchdog';
 
 const [T1, T2, T3] = [byId(1), byId(2), byId(3)];
@@ -107,6 +108,32 @@ describe('silence watchdog', () => {
     expect(silenceIncidentsStore.get()).toEqual([]);
     expect(r.a.playCalls + r.b.playCalls).toBeLessThan(4);
     stop();
+    r.destroy();
+  });
+});
+
+describe('silence watchdog in the player', () => {
+  it('reads the output only while the player plays, and a pause ends an open incident', async () => {
+    const sample = vi.spyOn(SilenceWatchdog.prototype, 'sample');
+    const r = playerRig();
+    const hook = renderHook(() => useSilenceWatchdog(r.transport));
+    // Paused all night in the tray: nothing wakes the page.
+    await r.advance(5000);
+    expect(sample).not.toHaveBeenCalled();
+    await act(() => r.play(LIST, 0));
+    r.at(5);
+    await r.advance(1000);
+    expect(sample).toHaveBeenCalled();
+    // A silence long enough to be repaired, then a pause before the music is back.
+    r.activeEl().stalled = true;
+    await r.advance(THRESHOLD_MS + 200);
+    act(() => usePlayerStore.getState().setIsPlaying(false));
+    const [ended] = silenceIncidentsStore.get();
+    expect(ended).toMatchObject({ trackId: T1.id, cause: 'clock-stalled', repair: 'none' });
+    sample.mockClear();
+    await r.advance(5000);
+    expect(sample).not.toHaveBeenCalled();
+    hook.unmount();
     r.destroy();
   });
 });

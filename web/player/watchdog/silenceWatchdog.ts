@@ -75,6 +75,12 @@ export class SilenceWatchdog {
     return () => this.stop();
   }
 
+  /** Sound is no longer wanted: an open incident ends without a repair that worked, and reading stops. */
+  rest(): void {
+    this.close(this.now(), 'none');
+    this.stop();
+  }
+
   stop(): void {
     if (this.timer) clearInterval(this.timer);
     this.timer = null;

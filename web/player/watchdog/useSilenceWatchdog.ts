@@ -1,6 +1,6 @@
-// Runs the silence watchdog over the player's transport for as long as the
-// player is mounted; incidents go to the capped local list and to analytics.
-import { useEffect } from 'react';
+// Runs the silence watchdog over the player's transport while the player
+// plays; incidents go to the capped local list and to analytics.
+import { useEffect, useMemo } from 'react';
 import { capture } from '@/telemetry';
 import type { PlayerTransport } from '../controller/transport';
 import { usePlayerStore } from '../store/playerStore';
@@ -45,6 +45,13 @@ export function watchTransport(transport: PlayerTransport, thresholdMs?: number)
   );
 }
 
+/** Reads the output only while the player plays: a paused player (all night in the tray) wakes nothing. */
 export function useSilenceWatchdog(transport: PlayerTransport): void {
-  useEffect(() => watchTransport(transport).start(), [transport]);
+  const isPlaying = usePlayerStore((s) => s.isPlaying);
+  const watchdog = useMemo(() => watchTransport(transport), [transport]);
+  useEffect(() => {
+    if (!isPlaying) return;
+    watchdog.start();
+    return () => watchdog.rest();
+  }, [watchdog, isPlaying]);
 }
