@@ -697,7 +697,9 @@ void AudioEngine::tick() {
     payload["duration"] = k.duration;
     payload["playing"] = k.state == DeckState::Playing;
     emit_("audio:position", payload);
-    if (window_shown()) emit_("audio:level", json{{"db", output_.level_db()}});
+    const bool shown = window_shown();
+    output_.watch_level(shown);
+    if (shown) emit_("audio:level", json{{"db", output_.level_db()}});
   }
   update_timer();
 }

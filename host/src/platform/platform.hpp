@@ -146,6 +146,8 @@ class AudioOutput {
   virtual void set_volume(double volume) = 0;  // 0..1
   virtual void set_equalizer(const std::vector<double>& gains_db) = 0;
   virtual double level_db() = 0;  // loudest channel's RMS of the last interval
+  // Whether the level is read at all: nobody sees it while the window is hidden.
+  virtual void watch_level(bool on) = 0;
   virtual std::vector<OutputDevice> devices() = 0;
   // Plays on the device (empty: default); false when it is unknown.
   virtual bool set_device(const std::string& id) = 0;

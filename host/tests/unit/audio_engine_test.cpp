@@ -606,9 +606,11 @@ TEST_F(AudioEngineTest, HiddenInTheTrayThePositionComesSeldomAndTheLevelNot) {
   ASSERT_TRUE(pos);
   EXPECT_NEAR((*pos)["position"].get<double>(), 5.0, 0.01);
   EXPECT_FALSE(last("audio:level"));
+  EXPECT_FALSE(output.level_watched);
   platform.main.visible = true;  // shown again: the next period is the visible one
   platform.run_timers();
   EXPECT_EQ(platform.timers.begin()->second.first, audio::kPositionPeriod);
+  EXPECT_TRUE(output.level_watched);
 }
 
 TEST_F(AudioEngineTest, ResetStopsEverything) {

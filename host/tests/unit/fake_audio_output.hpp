@@ -75,6 +75,7 @@ class FakeAudioOutput : public AudioOutput {
   void set_volume(double v) override { volume = v; }
   void set_equalizer(const std::vector<double>& g) override { equalizer = g; }
   double level_db() override { return -18.0; }
+  void watch_level(bool on) override { level_watched = on; }
   std::vector<OutputDevice> devices() override { return device_list; }
   bool set_device(const std::string& id) override {
     for (const auto& d : device_list) {
@@ -124,6 +125,7 @@ class FakeAudioOutput : public AudioOutput {
   std::vector<double> equalizer;
   double volume = 1;
   bool held = false;
+  bool level_watched = true;
   std::vector<double> hold_ramps;
   double lead = 0.05;
   bool auto_ready = true;

@@ -242,7 +242,8 @@ bool GstAudioOutput::ensure_output() {
   ramp_start_ = ramp_end_ = 0;
   ramp_from_ = ramp_to_ = hold_ == Hold::None ? 1.0 : 0.0;
   set_transport_ramp(ramp_to_, 0);
-  g_object_set(level, "post-messages", TRUE, "interval", static_cast<guint64>(kLevelIntervalMs) * GST_MSECOND,
+  meter_ = level;
+  g_object_set(level, "post-messages", level_watched_, "interval", static_cast<guint64>(kLevelIntervalMs) * GST_MSECOND,
                nullptr);
   g_object_set(master_, "volume", volume_, nullptr);
   {
@@ -334,7 +335,7 @@ void GstAudioOutput::teardown_output() {
   bus_watch_ = 0;
   gst_element_set_state(pipeline_, GST_STATE_NULL);
   gst_object_unref(pipeline_);
-  pipeline_ = mixer_ = transport_ = eq_ = master_ = sink_ = nullptr;
+  pipeline_ = mixer_ = transport_ = eq_ = master_ = sink_ = meter_ = nullptr;
   if (hold_ == Hold::Dipping) hold_ = Hold::Held;
   for (GObject* band : eq_bands_) g_object_unref(band);
   eq_bands_.clear();
@@ -894,6 +895,13 @@ void GstAudioOutput::step_equalizer(GstClockTimeDiff at) {
 
 double GstAudioOutput::level_db() {
   return level_;
+}
+
+// Unwatched, the meter posts nothing: no message wakes the main loop four times a second.
+void GstAudioOutput::watch_level(bool on) {
+  if (on == level_watched_) return;
+  level_watched_ = on;
+  if (meter_) g_object_set(meter_, "post-messages", on, nullptr);
 }
 
 namespace {

@@ -45,6 +45,7 @@ class GstAudioOutput : public AudioOutput {
   void set_volume(double volume) override;
   void set_equalizer(const std::vector<double>& gains_db) override;
   double level_db() override;
+  void watch_level(bool on) override;
   std::vector<OutputDevice> devices() override;
   bool set_device(const std::string& id) override;
 
@@ -99,6 +100,8 @@ class GstAudioOutput : public AudioOutput {
   double ramp_from_ = 1.0;
   double ramp_to_ = 1.0;
   double level_ = -100;
+  GstElement* meter_ = nullptr;  // the level element (owned by the pipeline)
+  bool level_watched_ = true;
   double volume_ = 1.0;
   // The equaliser's band gains. A change ramps on the output's own clock: a probe on
   // the filter's input moves the gains buffer by buffer (a step in a filter's gain
