@@ -136,6 +136,22 @@ describe('silence watchdog in the player', () => {
     hook.unmount();
     r.destroy();
   });
+
+  it('reads once a second while the page is hidden, four times a second while it shows', async () => {
+    const sample = vi.spyOn(SilenceWatchdog.prototype, 'sample');
+    const visibility = vi.spyOn(document, 'visibilityState', 'get').mockReturnValue('hidden');
+    const r = playerRig();
+    const stop = watchTransport(r.transport, THRESHOLD_MS).start();
+    await r.advance(5000);
+    expect(sample).toHaveBeenCalledTimes(5);
+    visibility.mockReturnValue('visible');
+    sample.mockClear();
+    await r.advance(5000);
+    // From the reading already due on: one more after a second, then every 250 ms.
+    expect(sample).toHaveBeenCalledTimes(17);
+    stop();
+    r.destroy();
+  });
 });
 
 describe('silence incidents list', () => {

@@ -14,6 +14,8 @@ export const SILENT_PEAK = 0.0002;
 export const DEFAULT_THRESHOLD_MS = 3000;
 /** How often the output is read. */
 export const SAMPLE_MS = 250;
+/** Hidden in the tray the engine reports its position once a second: reading it more often finds nothing new. */
+export const HIDDEN_SAMPLE_MS = 1000;
 /** How long each repair step is given before the next one is tried. */
 export const STEP_MS = 500;
 /** A silence on the same track this soon after a repair is the same fault: the next step follows. */
@@ -38,6 +40,8 @@ export interface WatchedPlayer {
 export interface WatchdogOptions {
   thresholdMs?: number;
   now?: () => number;
+  /** The time to the next reading (default SAMPLE_MS). */
+  samplePeriodMs?: () => number;
   onIncident: (incident: SilenceIncident) => void;
 }
 
@@ -55,7 +59,7 @@ interface OpenIncident {
 export class SilenceWatchdog {
   private readonly thresholdMs: number;
   private readonly now: () => number;
-  private timer: ReturnType<typeof setInterval> | null = null;
+  private timer: ReturnType<typeof setTimeout> | null = null;
   private lastPos: number | null = null;
   private open: OpenIncident | null = null;
   /** The last incident's end: a silence that comes back soon on the same track goes on from its next step. */
@@ -71,8 +75,15 @@ export class SilenceWatchdog {
   }
 
   start(): () => void {
-    if (!this.timer) this.timer = setInterval(() => this.sample(), SAMPLE_MS);
+    if (!this.timer) this.schedule();
     return () => this.stop();
+  }
+
+  private schedule(): void {
+    this.timer = setTimeout(() => {
+      this.sample();
+      if (this.timer) this.schedule();
+    }, this.options.samplePeriodMs?.() ?? SAMPLE_MS);
   }
 
   /** Sound is no longer wanted: an open incident ends without a repair that worked, and reading stops. */
@@ -82,7 +93,7 @@ export class SilenceWatchdog {
   }
 
   stop(): void {
-    if (this.timer) clearInterval(this.timer);
+    if (this.timer) clearTimeout(this.timer);
     this.timer = null;
     this.lastPos = null;
     this.open = null;

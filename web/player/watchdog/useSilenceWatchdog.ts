@@ -5,7 +5,7 @@ import { capture } from '@/telemetry';
 import type { PlayerTransport } from '../controller/transport';
 import { usePlayerStore } from '../store/playerStore';
 import { recordSilenceIncident } from './incidents';
-import { SilenceWatchdog, type WatchedEngine } from './silenceWatchdog';
+import { HIDDEN_SAMPLE_MS, SAMPLE_MS, SilenceWatchdog, type WatchedEngine } from './silenceWatchdog';
 
 /** Below this volume the level cannot tell music from silence; only the clock is watched. */
 const MIN_WATCHED_VOLUME = 0.02;
@@ -32,6 +32,7 @@ export function watchTransport(transport: PlayerTransport, thresholdMs?: number)
     },
     {
       thresholdMs,
+      samplePeriodMs: () => (document.visibilityState === 'hidden' ? HIDDEN_SAMPLE_MS : SAMPLE_MS),
       onIncident: (incident) => {
         recordSilenceIncident(incident);
         capture('playback_silence_repaired', {
