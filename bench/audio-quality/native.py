@@ -30,6 +30,9 @@ from host import stats, tree  # noqa: E402  (the page-engine benchmark beside th
 
 TRACK_S = 12.0
 CROSSFADE = 3.0
+# Idle means all night in the tray: the page's start-up work (first queries, compiling
+# its scripts, the first collections) is over by then.
+IDLE_SETTLE_S = 30
 # Catalog ids whose tone-build tracks alternate 660 and 440 Hz.
 PLAYLIST = [1, 2, 5, 3, 6, 4, 8, 7, 10, 9]
 
@@ -159,9 +162,9 @@ def run(binary, xwin, web_audio, minutes, load):
         wd.execute("window.__player.controller.setState({repeat: 'all'});")
         pids = tree(wd.proc.pid)[1:]
         env.close_window()  # idle, hidden in the tray, once the page has settled after its start
-        time.sleep(10)
+        time.sleep(IDLE_SETTLE_S)
         idle_split = {}
-        idle_cpu, idle_pss = usage(pids, 20, idle_split)
+        idle_cpu, idle_pss = usage(pids, 30, idle_split)
         # Its clock counts from the first recorded sample: the marks below (the end of the
         # hidden part, each seek and skip) then fall where their sound is in the file.
         rec = Recorder(env, env.root / "programme.raw", aligned=True)

@@ -9,11 +9,13 @@ Run inside a headless session with audio:
 Measured for each of the three:
   - cold start: process launch to the page's load event (host and Chromium);
   - idle: PSS/RSS of the whole process tree and its CPU share over a window,
-    the host hidden in the tray (login start), Chromium showing the page in --app mode;
+    the host hidden in the tray (login start), Chromium showing the page in --app mode,
+    once the page has settled after its start (30 s);
   - playing: the same while the app's own player plays the catalog (its engine:
     in the host the native GStreamer engine, and beside it the same host with
     TUNEVARA_WEB_AUDIO=1, whose page plays through Web Audio; in Chromium, Web Audio);
-  - GStreamer's playbin playing the same track natively: the floor.
+  - GStreamer's playbin playing the same track natively: the floor, alone and
+    beside each host run in the same window (this machine's speed drifts).
 """
 import argparse
 import functools
@@ -63,11 +65,13 @@ def memory_kib(pid):
     return rss, pss
 
 
-def measure(root, seconds):
-    """CPU share (% of one core) and peak memory of the tree under `root`."""
+def measure(root, seconds, beside=None):
+    """CPU share (% of one core) and peak memory of the tree under `root`; with `beside`,
+    that process's CPU share over the same window too."""
     start_pids = tree(root)
     t0 = time.monotonic()
     ticks0 = {p: cpu_ticks(p) for p in start_pids}
+    beside0 = cpu_ticks(beside) if beside else 0
     peak_rss = peak_pss = 0
     while time.monotonic() - t0 < seconds:
         rss = pss = 0
@@ -78,10 +82,23 @@ def measure(root, seconds):
         peak_rss, peak_pss = max(peak_rss, rss), max(peak_pss, pss)
         time.sleep(0.5)
     pids = tree(root)
-    used = sum(cpu_ticks(p) - ticks0.get(p, 0) for p in pids)
     elapsed = time.monotonic() - t0
-    return {"cpu_pct": 100.0 * used / CLK_TCK / elapsed, "pss_mib": peak_pss / 1024, "rss_mib": peak_rss / 1024,
-            "processes": len(pids)}
+    share = lambda p: 100.0 * (cpu_ticks(p) - ticks0.get(p, 0)) / CLK_TCK / elapsed  # noqa: E731
+    by_process = {}
+    for p in pids:
+        by_process[process_name(p)] = by_process.get(process_name(p), 0) + share(p)
+    out = {"cpu_pct": sum(by_process.values()), "pss_mib": peak_pss / 1024, "rss_mib": peak_rss / 1024,
+           "processes": len(pids), "by_process": by_process}
+    if beside:
+        out["beside_cpu_pct"] = 100.0 * (cpu_ticks(beside) - beside0) / CLK_TCK / elapsed
+    return out
+
+
+def process_name(pid):
+    try:
+        return Path(f"/proc/{pid}/comm").read_text().strip()
+    except OSError:
+        return str(pid)
 
 
 # The app's own player on the catalog's first tracks, started from its play button.
@@ -113,24 +130,36 @@ def load_event_epoch_ms(driver):
     return driver.execute(LOAD_TIME)
 
 
-def idle_then_playing(driver, root, window, before_idle=None):
-    """Measures the tree under `root` idle, then while the app's player plays; ends the driver."""
+# Idle means all night in the tray: the page's start-up work (first queries, compiling
+# its scripts, the first collections) is over by then.
+SETTLE_S = 30
+
+
+def idle_then_playing(driver, root, window, before_idle=None, floor_track=None):
+    """Measures the tree under `root` idle, then while the app's player plays; ends the driver.
+    With `floor_track`, playbin plays it in the same window: the machine's speed drifts by
+    a factor of two over a run here, and a floor measured beside the app shares its state."""
     driver.execute(SEED_PLAYER)
     time.sleep(2)
     wait_for(lambda: driver.execute("return document.readyState") == "complete", 60, "the reload")
     if before_idle:
         before_idle()
-    time.sleep(3)
+    time.sleep(SETTLE_S)
     idle = measure(root, window)
     state = driver.execute_async(PLAY_APP_PLAYER)
+    floor = start_playbin(floor_track) if floor_track else None
     time.sleep(2)
-    playing = measure(root, window)
+    try:
+        playing = measure(root, window, beside=floor.pid if floor else None)
+    finally:
+        if floor:
+            end_pid(floor.pid)
     playing["state"] = state
     driver.quit()
     return idle, playing
 
 
-def bench_host(opts, window, web_audio=False):
+def bench_host(opts, window, web_audio=False, floor_track=None):
     env = Env(opts.binary, None)
     try:
         t0 = time.time() * 1000
@@ -138,7 +167,7 @@ def bench_host(opts, window, web_audio=False):
         cold = load_event_epoch_ms(wd) - t0
         host_pid = children_of(wd.proc.pid)[0]
         # The tray case: the window hidden, as a login start leaves it.
-        return (cold, *idle_then_playing(wd, host_pid, window, lambda: wd.invoke("plugin:window|hide")))
+        return (cold, *idle_then_playing(wd, host_pid, window, lambda: wd.invoke("plugin:window|hide"), floor_track))
     finally:
         env.cleanup()
 
@@ -182,9 +211,13 @@ def bench_chromium(opts, track, window):
         shutil.rmtree(profile, ignore_errors=True)
 
 
-def bench_gstreamer(track, window):
-    proc = subprocess.Popen(["gst-launch-1.0", "-q", "playbin", f"uri=file://{track.resolve()}"],
+def start_playbin(track):
+    return subprocess.Popen(["gst-launch-1.0", "-q", "playbin", f"uri=file://{track.resolve()}"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def bench_gstreamer(track, window):
+    proc = start_playbin(track)
     try:
         time.sleep(2)
         return measure(proc.pid, window)
@@ -196,7 +229,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", default="build/host/tunevara")
     parser.add_argument("--dist", default="web/dist")
-    parser.add_argument("--window", type=float, default=15.0, help="seconds of each measurement")
+    parser.add_argument("--window", type=float, default=40.0, help="seconds of each measurement")
     opts = parser.parse_args()
     tracks = sorted(Path(opts.dist, "audio").glob("*.mp3"))
     if not tracks:
@@ -204,15 +237,19 @@ def main():
     track = tracks[0]
     print(f"host-resources: track {track.name}, {opts.window:.0f} s per measurement, {os.cpu_count()} cores")
 
-    h_cold, h_idle, h_play = bench_host(opts, opts.window)
-    _, w_idle, w_play = bench_host(opts, opts.window, web_audio=True)
-    c_cold, c_idle, c_play = bench_chromium(opts, track, opts.window)
+    # The floor just before the host: the machine's state drifts over a run.
     g_play = bench_gstreamer(track, opts.window)
+    h_cold, h_idle, h_play = bench_host(opts, opts.window, floor_track=track)
+    _, w_idle, w_play = bench_host(opts, opts.window, web_audio=True, floor_track=track)
+    c_cold, c_idle, c_play = bench_chromium(opts, track, opts.window)
 
     def row(name, m):
         extra = f"  ({m['state']})" if "state" in m and m["state"] != "playing" else ""
+        split = ""
+        if m["processes"] > 1 and m["processes"] <= 4:
+            split = "  (" + ", ".join(f"{n} {v:.2f}" for n, v in sorted(m["by_process"].items(), key=lambda kv: -kv[1])) + ")"
         return (f"  {name:<34} PSS {m['pss_mib']:7.1f} MiB  RSS {m['rss_mib']:7.1f} MiB  "
-                f"CPU {m['cpu_pct']:5.1f} %  {m['processes']:2d} proc{extra}")
+                f"CPU {m['cpu_pct']:5.2f} %  {m['processes']:2d} proc{extra}{split}")
 
     print("cold start to the page's load event:")
     print(f"  host (WebKitGTK)                   {h_cold:7.0f} ms")
@@ -226,6 +263,9 @@ def main():
     print(row("host hidden, Web Audio page", w_play))
     print(row("Chromium --app (page plays)", c_play))
     print(row("gst-launch-1.0 playbin (floor)", g_play))
+    for name, m in (("native engine", h_play), ("Web Audio page", w_play)):
+        print(f"  playbin in the same window as the host's {name}: CPU {m['beside_cpu_pct']:5.2f} %"
+              f"   host/playbin {m['cpu_pct'] / max(m['beside_cpu_pct'], 1e-9):5.2f}")
     print("ratios (PSS / CPU):")
     print(f"  idle     host/Chromium  {h_idle['pss_mib'] / c_idle['pss_mib']:5.2f} / "
           f"{h_idle['cpu_pct'] / max(c_idle['cpu_pct'], 0.01):5.2f}")
