@@ -70,8 +70,7 @@ def measure(root, seconds, beside=None):
     that process's CPU share over the same window too."""
     start_pids = tree(root)
     t0 = time.monotonic()
-    ticks0 = {p: cpu_ticks(p) for p in start_pids}
-    beside0 = cpu_ticks(beside) if beside else 0
+    ticks0 = {p: cpu_ticks(p) for p in start_pids + ([beside] if beside else [])}
     peak_rss = peak_pss = 0
     while time.monotonic() - t0 < seconds:
         rss = pss = 0
@@ -86,11 +85,12 @@ def measure(root, seconds, beside=None):
     share = lambda p: 100.0 * (cpu_ticks(p) - ticks0.get(p, 0)) / CLK_TCK / elapsed  # noqa: E731
     by_process = {}
     for p in pids:
-        by_process[process_name(p)] = by_process.get(process_name(p), 0) + share(p)
+        name = process_name(p)
+        by_process[name] = by_process.get(name, 0) + share(p)
     out = {"cpu_pct": sum(by_process.values()), "pss_mib": peak_pss / 1024, "rss_mib": peak_rss / 1024,
            "processes": len(pids), "by_process": by_process}
     if beside:
-        out["beside_cpu_pct"] = 100.0 * (cpu_ticks(beside) - beside0) / CLK_TCK / elapsed
+        out["beside_cpu_pct"] = share(beside)
     return out
 
 
