@@ -28,9 +28,10 @@ inline constexpr double kSkipRamp = 0.015;  // fade-out before a manual skip
 inline constexpr double kPauseRamp = 0.02;  // the whole output's dip at a pause, and its rise at resume
 inline constexpr double kSilence = 0.0001;  // what a dip aims at
 // A ramp laid on a sounding deck starts this far past what it has processed: its
-// streaming thread may process another buffer or two (up to ~25 ms each) before
-// the ramp is in place, and a ramp laid behind it would be a step.
-inline constexpr double kRampLead = 0.05;
+// streaming thread may process another buffer or two (up to ~72 ms each: the
+// decoder hands on at least 50 ms, in whole frames) before the ramp is in place,
+// and a ramp laid behind it would be a step.
+inline constexpr double kRampLead = 0.15;
 inline constexpr double kMinFade = 0.1;     // shorter hand-overs are plain ends
 inline constexpr std::size_t kEqBands = 10;
 inline constexpr double kEqMinDb = -12.0;

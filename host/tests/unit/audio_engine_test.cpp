@@ -413,7 +413,7 @@ TEST_F(AudioEngineTest, ASeekOnceTheFadeIsMixedButNotYetHeardDipsBothDecksFromTh
   const double pb = output.processed_position(1);
   EXPECT_GT(output.gain_at(1, pb + audio::kRampLead), audio::kSilence);
   EXPECT_NEAR(output.gain_at(1, pb + audio::kRampLead + audio::kSkipRamp), audio::kSilence, 1e-9);
-  output.advance(0.2);
+  output.advance(audio::kRampLead + 0.15);  // both dips mixed
   EXPECT_FALSE(last("audio:crossfade-started"));
   EXPECT_FALSE(output.decks[1].playing);  // out of the mixer, prepared again from its start
   const auto sought = [this](int deck, double position) {
@@ -434,7 +434,7 @@ TEST_F(AudioEngineTest, ASkipOnceTheFadeIsMixedLeavesTheIncomingDeckInTheMixerUn
   ASSERT_EQ(output.starts.size(), 1u);  // b is not cut out of the mixer mid-wave
   EXPECT_NEAR(output.gain_at(1, output.processed_position(1) + audio::kRampLead + audio::kSkipRamp), audio::kSilence,
               1e-9);
-  output.advance(0.2);
+  output.advance(audio::kRampLead + 0.15);  // the dip mixed
   EXPECT_EQ(output.decks[1].address, "/audio/c.mp3");
   EXPECT_TRUE(output.decks[1].playing);
   EXPECT_EQ(engine->active(), 1);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 #include "lib/logging.hpp"
@@ -22,14 +23,22 @@ constexpr double kLinkAhead = 1.0;       // s: a planned deck joins the mixer th
 constexpr GstClockTimeDiff kJoinMargin = 150 * GST_MSECOND;  // a deck joins this far ahead of what is mixed
 constexpr guint kLevelIntervalMs = 250;
 constexpr guint kWatchMaxMs = 500;  // what waits on the audio clock is checked at most this seldom
-constexpr GstClockTimeDiff kEqRamp = 150 * GST_MSECOND;  // an equaliser change ramps over this long
+constexpr GstClockTimeDiff kEqRamp = 300 * GST_MSECOND;  // an equaliser change ramps over this long, a step per mixed buffer
 // The equaliser's bands, as the page's: peaking filters of quality 1 (bandwidth = centre).
 constexpr double kEqCentres[] = {32, 64, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
 constexpr gint64 kSinkBufferUs = 400000;
 constexpr gint64 kSinkPeriodUs = 40000;
 // The mixer's output buffers: every element after it (transport, equaliser, master,
 // level, sink) works once per buffer.
-constexpr GstClockTime kMixBuffer = 20 * GST_MSECOND;
+constexpr GstClockTime kMixBuffer = 40 * GST_MSECOND;
+// A deck's decoder hands on at least this much audio at once (an MP3 frame is
+// 24 ms): every buffer wakes the mixer's thread, so fewer, longer ones cost less.
+// The engine lays its ramps two such buffers ahead of what a deck has processed.
+constexpr gint64 kDecodeBuffer = 50 * GST_MSECOND;
+// The silent source's buffers: long, so that while a deck plays the mixer always
+// finds silence waiting and wakes only for the deck's buffers (cut to the mixer's
+// own length, the source's thread and the mixer's woke for each of them too).
+constexpr GstClockTime kSilenceBuffer = 500 * GST_MSECOND;
 constexpr const char* kDeckCaps = "audio/x-raw,format=F32LE,rate=48000,channels=2,layout=interleaved";
 constexpr const char* kElements[] = {"giostreamsrc", "decodebin", "audioconvert", "audioresample", "volume",
                                      "audiomixer", "audiotestsrc", "equalizer-nbands", "level", "pulsesink"};
@@ -138,6 +147,16 @@ void post(Post p) {
                   new Post(std::move(p)), +[](gpointer data) { delete static_cast<Post*>(data); });
 }
 
+// decodebin's audio decoder gathers its output into longer buffers.
+void on_decoder_added(GstBin*, GstBin*, GstElement* element, gpointer) {
+  GstElementFactory* factory = gst_element_get_factory(element);
+  const gchar* klass = factory ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS) : nullptr;
+  if (klass && std::strstr(klass, "Decoder") && std::strstr(klass, "Audio") &&
+      g_object_class_find_property(G_OBJECT_GET_CLASS(element), "min-latency")) {
+    g_object_set(element, "min-latency", kDecodeBuffer, nullptr);
+  }
+}
+
 void on_pad_added(GstElement*, GstPad* pad, gpointer data) {
   auto* convert = static_cast<GstElement*>(data);
   GstPad* sink = gst_element_get_static_pad(convert, "sink");
@@ -190,6 +209,13 @@ std::unique_ptr<GstAudioOutput> GstAudioOutput::create() {
     }
     gst_object_unref(f);
   }
+  // For MP3 (the catalog's format) decodebin would pick libav's decoder, which
+  // hands on every 24 ms frame alone whatever its min-latency; mpg123's gathers
+  // them. Ranks are per process: the page's own media player is not affected.
+  if (GstElementFactory* mpg123 = gst_element_factory_find("mpg123audiodec")) {
+    gst_plugin_feature_set_rank(GST_PLUGIN_FEATURE(mpg123), GST_RANK_PRIMARY);
+    gst_object_unref(mpg123);
+  }
   return std::unique_ptr<GstAudioOutput>(new GstAudioOutput());
 }
 
@@ -227,7 +253,7 @@ bool GstAudioOutput::ensure_output() {
   // mixed from a known running time.
   GstElement* silence = make("audiotestsrc");
   GstElement* silence_caps = make("capsfilter");
-  g_object_set(silence, "wave", 4 /* silence */, "samplesperbuffer", static_cast<gint>(48000 * kMixBuffer / GST_SECOND),
+  g_object_set(silence, "wave", 4 /* silence */, "samplesperbuffer", static_cast<gint>(48000 * kSilenceBuffer / GST_SECOND),
                nullptr);
   g_object_set(mixer_, "output-buffer-duration", kMixBuffer, nullptr);
   GstCaps* caps = gst_caps_from_string(kDeckCaps);
@@ -383,6 +409,7 @@ void GstAudioOutput::build_deck(Deck& k) {
   gst_element_link(src, decode);
   gst_element_link_many(convert, resample, caps, k.fade, nullptr);
   g_signal_connect(decode, "pad-added", G_CALLBACK(on_pad_added), convert);
+  g_signal_connect(decode, "deep-element-added", G_CALLBACK(on_decoder_added), nullptr);
 
   set_gain_points(k.index, k.points);
 
