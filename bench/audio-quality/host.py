@@ -21,7 +21,9 @@ from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent.parent / "host" / "tests" / "e2e"))
-from harness import Env, WebDriver, children_of, wait_for  # noqa: E402
+sys.path.insert(0, str(HERE.parent))
+from harness import Env, WebDriver, wait_for  # noqa: E402
+from proc_usage import tree  # noqa: E402
 
 SR = 48000
 CROSSFADE = 3.0
@@ -63,13 +65,6 @@ window.__TUNEVARA_PLAYER_PROBE__ = (p) => { window.__player = p; };
 """
 
 ACTIVE = "const g = window.__audio; const i = g.engine.getSnapshot().activeIndex; const el = i ? g.audioRefB.current : g.audioRefA.current;"
-
-
-def tree(pid):
-    out = [pid]
-    for c in children_of(pid):
-        out.extend(tree(c))
-    return out
 
 
 def cpu_ticks(pids):

@@ -26,13 +26,13 @@ HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent.parent / "host" / "tests" / "e2e"))
 from audio_signal import RATE, Recorder, clicks, silences, tone_level  # noqa: E402
 from harness import Env, WebDriver, wait_for  # noqa: E402
-from host import stats, tree  # noqa: E402  (the page-engine benchmark beside this file)
+from host import stats  # noqa: E402  (the page-engine benchmark beside this file)
+
+sys.path.insert(0, str(HERE.parent))
+from proc_usage import IDLE_SETTLE_S, cpu_seconds, memory_kib, process_name, tree  # noqa: E402
 
 TRACK_S = 12.0
 CROSSFADE = 3.0
-# Idle means all night in the tray: the page's start-up work (first queries, compiling
-# its scripts, the first collections) is over by then.
-IDLE_SETTLE_S = 30
 # Catalog ids whose tone-build tracks alternate 660 and 440 Hz.
 PLAYLIST = [1, 2, 5, 3, 6, 4, 8, 7, 10, 9]
 
@@ -55,30 +55,6 @@ return !!window.__player;
 """
 
 
-def cpu_seconds(pids):
-    hz = os.sysconf("SC_CLK_TCK")
-    total = 0
-    for p in pids:
-        try:
-            f = Path(f"/proc/{p}/stat").read_text().rsplit(")", 1)[1].split()
-            total += int(f[11]) + int(f[12])
-        except (OSError, ValueError, IndexError):
-            pass
-    return total / hz
-
-
-def pss_mb(pids):
-    total = 0
-    for p in pids:
-        try:
-            for line in Path(f"/proc/{p}/smaps_rollup").read_text().splitlines():
-                if line.startswith("Pss:"):
-                    total += int(line.split()[1])
-        except (OSError, ValueError):
-            pass
-    return total / 1024
-
-
 def usage(pids, seconds, split=None):
     """(% of one core, PSS in MB) of a process tree over `seconds`; with a dict as
     `split`, each process's own share is put in it under its name."""
@@ -86,30 +62,24 @@ def usage(pids, seconds, split=None):
         # The host's own threads one by one (GStreamer names its streaming threads after their pads).
         out = {}
         for p in pids:
-            if not comm(p).startswith("tunevara"):
+            if not process_name(p).startswith("tunevara"):
                 continue
             for t in Path(f"/proc/{p}/task").glob("*"):
-                out[f"{p}/{t.name}"] = (comm(p, t.name), cpu_seconds([f"{p}/task/{t.name}"]))
+                out[f"{p}/{t.name}"] = (process_name(p, t.name), cpu_seconds(p, t.name))
         return out
 
-    a = {p: cpu_seconds([p]) for p in pids}
+    a = {p: cpu_seconds(p) for p in pids}
     ta = threads() if split is not None else {}
     time.sleep(seconds)
-    shares = {p: 100 * (cpu_seconds([p]) - a[p]) / seconds for p in pids}
+    shares = {p: 100 * (cpu_seconds(p) - a[p]) / seconds for p in pids}
     if split is not None:
         for p, share in shares.items():
-            split[comm(p)] = split.get(comm(p), 0) + share
+            name = process_name(p)
+            split[name] = split.get(name, 0) + share
         for key, (name, after) in threads().items():
             if key in ta:
                 split[f"  thread {name}"] = split.get(f"  thread {name}", 0) + 100 * (after - ta[key][1]) / seconds
-    return sum(shares.values()), pss_mb(pids)
-
-
-def comm(pid, tid=None):
-    try:
-        return Path(f"/proc/{pid}/task/{tid}/comm" if tid else f"/proc/{pid}/comm").read_text().strip()
-    except OSError:
-        return str(pid)
+    return sum(shares.values()), sum(memory_kib(p)[1] for p in pids) / 1024
 
 
 def levels(x, start, end, step=0.05):

@@ -30,39 +30,9 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "host" / "tests" / "e2e"))
+sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
 from harness import Env, WebDriver, children_of, end_pid, wait_for  # noqa: E402
-
-CLK_TCK = os.sysconf("SC_CLK_TCK")
-
-
-def tree(root):
-    pids, todo = [], [root]
-    while todo:
-        pid = todo.pop()
-        pids.append(pid)
-        todo.extend(children_of(pid))
-    return pids
-
-
-def cpu_ticks(pid):
-    try:
-        fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
-        return int(fields[11]) + int(fields[12])  # utime + stime
-    except (OSError, IndexError):
-        return 0
-
-
-def memory_kib(pid):
-    rss = pss = 0
-    try:
-        for line in Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
-            if line.startswith("Rss:"):
-                rss = int(line.split()[1])
-            elif line.startswith("Pss:"):
-                pss = int(line.split()[1])
-    except OSError:
-        pass
-    return rss, pss
+from proc_usage import IDLE_SETTLE_S, cpu_seconds, memory_kib, process_name, tree  # noqa: E402
 
 
 def measure(root, seconds, beside=None):
@@ -70,7 +40,7 @@ def measure(root, seconds, beside=None):
     that process's CPU share over the same window too."""
     start_pids = tree(root)
     t0 = time.monotonic()
-    ticks0 = {p: cpu_ticks(p) for p in start_pids + ([beside] if beside else [])}
+    cpu0 = {p: cpu_seconds(p) for p in start_pids + ([beside] if beside else [])}
     peak_rss = peak_pss = 0
     while time.monotonic() - t0 < seconds:
         rss = pss = 0
@@ -82,7 +52,7 @@ def measure(root, seconds, beside=None):
         time.sleep(0.5)
     pids = tree(root)
     elapsed = time.monotonic() - t0
-    share = lambda p: 100.0 * (cpu_ticks(p) - ticks0.get(p, 0)) / CLK_TCK / elapsed  # noqa: E731
+    share = lambda p: 100.0 * (cpu_seconds(p) - cpu0.get(p, 0)) / elapsed  # noqa: E731
     by_process = {}
     for p in pids:
         name = process_name(p)
@@ -92,13 +62,6 @@ def measure(root, seconds, beside=None):
     if beside:
         out["beside_cpu_pct"] = share(beside)
     return out
-
-
-def process_name(pid):
-    try:
-        return Path(f"/proc/{pid}/comm").read_text().strip()
-    except OSError:
-        return str(pid)
 
 
 # The app's own player on the catalog's first tracks, started from its play button.
@@ -130,11 +93,6 @@ def load_event_epoch_ms(driver):
     return driver.execute(LOAD_TIME)
 
 
-# Idle means all night in the tray: the page's start-up work (first queries, compiling
-# its scripts, the first collections) is over by then.
-SETTLE_S = 30
-
-
 def idle_then_playing(driver, root, window, before_idle=None, floor_track=None):
     """Measures the tree under `root` idle, then while the app's player plays; ends the driver.
     With `floor_track`, playbin plays it in the same window: the machine's speed drifts by
@@ -144,7 +102,7 @@ def idle_then_playing(driver, root, window, before_idle=None, floor_track=None):
     wait_for(lambda: driver.execute("return document.readyState") == "complete", 60, "the reload")
     if before_idle:
         before_idle()
-    time.sleep(SETTLE_S)
+    time.sleep(IDLE_SETTLE_S)
     idle = measure(root, window)
     state = driver.execute_async(PLAY_APP_PLAYER)
     floor = start_playbin(floor_track) if floor_track else None

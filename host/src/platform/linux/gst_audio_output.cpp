@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <iterator>
 
 #include "lib/logging.hpp"
@@ -150,8 +149,8 @@ void post(Post p) {
 // decodebin's audio decoder gathers its output into longer buffers.
 void on_decoder_added(GstBin*, GstBin*, GstElement* element, gpointer) {
   GstElementFactory* factory = gst_element_get_factory(element);
-  const gchar* klass = factory ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS) : nullptr;
-  if (klass && std::strstr(klass, "Decoder") && std::strstr(klass, "Audio") &&
+  if (factory &&
+      gst_element_factory_list_is_type(factory, GST_ELEMENT_FACTORY_TYPE_DECODER | GST_ELEMENT_FACTORY_TYPE_MEDIA_AUDIO) &&
       g_object_class_find_property(G_OBJECT_GET_CLASS(element), "min-latency")) {
     g_object_set(element, "min-latency", kDecodeBuffer, nullptr);
   }
