@@ -241,7 +241,9 @@ def test_previous_during_a_fade(env):
     check(deck["position"] < 4.0, f"played again from its start: {deck['position']:.1f} s")
     before = tones(samples, marks["prev"] - 0.3, marks["prev"])
     check(before and all(present(a) and present(b) for _, a, b in before), f"both tones before Previous: {before}")
-    after = tones(samples, marks["prev"] + 0.8, marks["end"])
+    # Heard within a second: the page's call, the dip laid ahead of what the deck has
+    # decoded (up to two decoder buffers), then the sink's buffer.
+    after = tones(samples, marks["prev"] + 1.0, marks["end"])
     check(after and all(absent(a) and present(b) for _, a, b in after), f"the first track alone after Previous: {after[:5]}")
     # Restarting the track is a seek: its dip and the deck's rebuild leave a short silence, nothing longer.
     gap = silences(samples, marks["prev"] + 0.2, marks["end"])
