@@ -7,3 +7,7 @@ for run in bench/*/run.sh; do
   echo "=== ${run%/run.sh} ==="
   timeout 3600 "$run" || echo "(${run} exited with $?)"
 done
+# The shop day's restarts in the desktop host (update, quick launches, quit and start at login).
+echo "=== bench/shop-day-host/restarts ==="
+timeout 1800 scripts/headless.sh --audio -- python3 bench/shop-day-host/restarts.py --binary "${HOST_BIN:-build/host/tunevara}" \
+  || echo "(bench/shop-day-host/restarts.py exited with $?)"

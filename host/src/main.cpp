@@ -66,6 +66,9 @@ int main(int argc, char** argv) {
     options.update_endpoint = endpoint;
   }
   options.media_host = build::kMediaHost;
+  // A start the host made itself: read the note, and keep it from any later start.
+  options.restart = startup::parse_restart_note(std::getenv(startup::kRestartEnv));
+  ::unsetenv(startup::kRestartEnv);
   AssetServer assets(embedded_assets());
   options.assets = &assets;
   auto http = make_curl_client();
@@ -78,11 +81,15 @@ int main(int argc, char** argv) {
   logging::init(platform.log_dir());
   host.register_commands();
 
-  // 4. Single instance: a later launch hands over and ends here.
+  // 4. Single instance: a later launch hands over and ends here, a clean end that
+  // does not count towards a crash loop. When the running copy was just leaving,
+  // this launch takes its place.
   SingleInstance single(default_runtime_dir());
   if (!test_mode && !single.acquire()) {
-    single.hand_over(args, current_dir());
-    return 0;
+    if (single.hand_over(args, current_dir()) || !single.acquire()) {
+      host.forget_launch();
+      return 0;
+    }
   }
 
   g_set_prgname(std::string(identity::kIdentifier).c_str());
@@ -143,7 +150,7 @@ int main(int argc, char** argv) {
 
   linux_desktop::WebWindow window(assets, window_options, callbacks);
   platform.set_window(&window);
-  window_state::restore(window, host.window_state_file());
+  window_state::restore(window, host.window_state_file(), platform.monitors());
   window.load();
 
   // 6. Start-up step.
@@ -160,6 +167,7 @@ int main(int argc, char** argv) {
   single.release();
   if (platform.restart_requested()) {
     logging::info("Restarting");
+    if (const auto note = host.restart_note()) ::setenv(startup::kRestartEnv, note->c_str(), 1);
     const std::string exe = platform.executable_path().string();
     std::vector<char*> argv_copy;
     argv_copy.push_back(const_cast<char*>(exe.c_str()));

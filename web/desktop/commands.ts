@@ -7,6 +7,8 @@ export const getAppVersion = () => invoke<string>('get_app_version');
 export const clearBootCrashes = () => invoke<null>('clear_boot_crashes');
 export const isSafeMode = () => invoke<boolean>('is_safe_mode');
 export const quitApp = () => invoke<null>('quit_app');
+/** Answers the host's `app:will-restart` once the page has saved its place. */
+export const readyToRestart = () => invoke<null>('ready_to_restart');
 /** Holds or releases the desktop's screen saver; false when the desktop offers no way. */
 export const keepScreenAwake = (on: boolean) => invoke<boolean>('keep_screen_awake', { on });
 

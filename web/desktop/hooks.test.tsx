@@ -6,6 +6,7 @@ import { FakeHost } from './fake-host';
 import { FIRST_UPDATE_CHECK_MS, UPDATE_CHECK_PERIOD_MS, firstEnableTexts, useAutostart, useAutoUpdate } from './hooks';
 import { getStartupFacts, resetStartupFacts } from './startup-facts';
 import { PACKAGE_MANAGED_TEXT } from './commands';
+import { crashLoopNoticeStore } from './crash-loop-notice';
 
 const flush = () => act(async () => {
   await new Promise((r) => setTimeout(r, 0));
@@ -47,12 +48,41 @@ describe('host events', () => {
     expect(error).toHaveBeenCalledTimes(1);
     expect(getStartupFacts().crashLoop).toBe(true);
 
-    expect(host.listenerCount()).toBe(4);
+    expect(host.listenerCount()).toBe(6);
     view.unmount();
     await flush();
     expect(host.listenerCount()).toBe(0);
     window.removeEventListener('tunevara:tray-toggle-playback', tray);
     window.removeEventListener('tunevara:autoresume-boot', boot);
+  });
+
+  it('a restart the host made itself: the page saves its place, answers, and resumes in the new copy', async () => {
+    vi.spyOn(console, 'info').mockImplementation(() => {});
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const host = hostWith({ ready_to_restart: () => null });
+    const order: string[] = [];
+    const save = () => order.push(`saved (answered: ${host.callsOf('ready_to_restart').length})`);
+    const resume = vi.fn();
+    window.addEventListener('tunevara:will-restart', save);
+    window.addEventListener('tunevara:resume-after-restart', resume);
+    host.emitKept('audio:resume-after-restart'); // the new copy's start-up event, sent while the page loaded
+    render(<DesktopHooks />);
+    await flush();
+    expect(resume).toHaveBeenCalledTimes(1);
+    expect(getStartupFacts().restartLaunch).toBe(true);
+    expect(getStartupFacts().autostartLaunch).toBe(false);
+
+    host.emit('app:will-restart');
+    await flush();
+    // Saved first, then the answer that lets the host go.
+    expect(order).toEqual(['saved (answered: 0)']);
+    expect(host.callsOf('ready_to_restart')).toHaveLength(1);
+
+    host.emit('app:crash-loop-detected');
+    expect(crashLoopNoticeStore.get()).toEqual(expect.any(Number));
+    crashLoopNoticeStore.set(null);
+    window.removeEventListener('tunevara:will-restart', save);
+    window.removeEventListener('tunevara:resume-after-restart', resume);
   });
 
   it('in a plain browser registers nothing and never checks for updates', async () => {

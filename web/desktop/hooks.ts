@@ -2,10 +2,17 @@
 // Each does nothing when the page does not run in the desktop host.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { toast } from '@/shared/ui/toast';
-import { EVENT_AUTORESUME_BOOT, EVENT_TRAY_TOGGLE_PLAYBACK } from '@/shared/storage-keys';
+import {
+  EVENT_AUTORESUME_BOOT,
+  EVENT_AUTOSTART_CHANGED,
+  EVENT_RESUME_AFTER_RESTART,
+  EVENT_TRAY_TOGGLE_PLAYBACK,
+  EVENT_WILL_RESTART,
+} from '@/shared/storage-keys';
 import { isDesktopHost, listen, type UnlistenFn } from './bridge';
 import { applyAutostartWish } from './autostart-wish';
-import { autostart, checkUpdate, relaunch } from './commands';
+import { autostart, checkUpdate, readyToRestart, relaunch } from './commands';
+import { recordCrashLoop } from './crash-loop-notice';
 import { recordStartupFact } from './startup-facts';
 import { isNewerVersion } from './version-order';
 
@@ -14,6 +21,8 @@ export const HOST_EVENTS = {
   autoresumeOnBoot: 'audio:autoresume-on-boot',
   firstEnableToast: 'autostart:first-enable-toast',
   crashLoopDetected: 'app:crash-loop-detected',
+  resumeAfterRestart: 'audio:resume-after-restart',
+  willRestart: 'app:will-restart',
 } as const;
 
 export const FIRST_UPDATE_CHECK_MS = 30_000;
@@ -59,7 +68,7 @@ function useHostListeners(pairs: [string, () => void][], enabled: boolean) {
   }, [enabled]);
 }
 
-/** Tray play/pause, login start and crash loop. */
+/** Tray play/pause, login start, restarts the host makes itself, and crash loop. */
 export function useHostEvents(): void {
   const enabled = isDesktopHost();
   useHostListeners(
@@ -74,9 +83,26 @@ export function useHostEvents(): void {
         },
       ],
       [
+        HOST_EVENTS.resumeAfterRestart,
+        () => {
+          recordStartupFact('restartLaunch');
+          console.info('[Desktop IPC] the host restarted itself: what was playing plays on');
+          window.dispatchEvent(new Event(EVENT_RESUME_AFTER_RESTART));
+        },
+      ],
+      [
+        HOST_EVENTS.willRestart,
+        () => {
+          // The player saves where it is (synchronously, in its listener), then the host may go.
+          window.dispatchEvent(new Event(EVENT_WILL_RESTART));
+          readyToRestart().catch((error) => console.warn('[Desktop IPC] ready_to_restart failed:', error));
+        },
+      ],
+      [
         HOST_EVENTS.crashLoopDetected,
         () => {
           recordStartupFact('crashLoop');
+          recordCrashLoop();
           console.error('[Desktop IPC] crash loop detected at start-up: start at login was disabled');
         },
       ],
@@ -121,8 +147,15 @@ export function useAutostartState(options: AutostartOptions = {}): AutostartStat
         // A registration that cannot be read counts as absent.
         setEnabled(false);
       });
+    // Another screen's toggle changed it.
+    const changed = (e: Event) => {
+      const on = (e as CustomEvent<unknown>).detail;
+      if (alive && typeof on === 'boolean') setEnabled(on);
+    };
+    window.addEventListener(EVENT_AUTOSTART_CHANGED, changed);
     return () => {
       alive = false;
+      window.removeEventListener(EVENT_AUTOSTART_CHANGED, changed);
     };
   }, [enabledHost]);
 
@@ -135,6 +168,7 @@ export function useAutostartState(options: AutostartOptions = {}): AutostartStat
       try {
         await applyAutostartWish(wish);
         setEnabled(wish);
+        window.dispatchEvent(new CustomEvent(EVENT_AUTOSTART_CHANGED, { detail: wish }));
         if (serviceOrigin) {
           fetch(`${serviceOrigin.replace(/\/+$/, '')}/api/tracking/events`, {
             method: 'POST',

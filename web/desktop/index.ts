@@ -19,6 +19,7 @@ export {
   clearBootCrashes,
   isSafeMode,
   quitApp,
+  readyToRestart,
   keepScreenAwake,
   saveFile,
   openUrl,
@@ -52,6 +53,7 @@ export {
 } from './hooks';
 export { DesktopHooks } from './DesktopHooks';
 export { getStartupFacts, type StartupFacts } from './startup-facts';
+export { crashLoopNoticeStore, clearCrashLoopNotice } from './crash-loop-notice';
 export {
   hasNativeAudio,
   nativeAudio,

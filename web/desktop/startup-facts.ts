@@ -7,9 +7,11 @@ export interface StartupFacts {
   firstRun: boolean;
   /** A crash loop was detected and start at login switched off. */
   crashLoop: boolean;
+  /** The host restarted itself (an update) and what played should play on. */
+  restartLaunch: boolean;
 }
 
-let facts: StartupFacts = { autostartLaunch: false, firstRun: false, crashLoop: false };
+let facts: StartupFacts = { autostartLaunch: false, firstRun: false, crashLoop: false, restartLaunch: false };
 
 export function getStartupFacts(): StartupFacts {
   return facts;
@@ -21,5 +23,5 @@ export function recordStartupFact(name: keyof StartupFacts): void {
 
 /** Tests only. */
 export function resetStartupFacts(): void {
-  facts = { autostartLaunch: false, firstRun: false, crashLoop: false };
+  facts = { autostartLaunch: false, firstRun: false, crashLoop: false, restartLaunch: false };
 }

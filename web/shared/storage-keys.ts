@@ -38,6 +38,10 @@ export const KEY_UI = 'tunevara:ui';
 export const KEY_HISTORY = 'tunevara:history';
 export const KEY_AUDIO_SINK_ID = 'tunevara:audio-sink-id';
 
+// Desktop host
+/** When the host last switched start at login off after a crash loop (ms), until the owner acts. */
+export const KEY_CRASH_LOOP_NOTICE = 'tunevara:crash-loop-notice-v1';
+
 // Programming
 export const KEY_SCHEDULE = 'tunevara:schedule-v1';
 export const KEY_LOCAL_ZONES = 'tunevara:local-zones';
@@ -71,5 +75,11 @@ export const EVENT_SCHEDULE_CHANGED = 'tunevara:schedule-changed';
 export const EVENT_LIKE_SYNC = 'tunevara:like-sync';
 export const EVENT_TRAY_TOGGLE_PLAYBACK = 'tunevara:tray-toggle-playback';
 export const EVENT_AUTORESUME_BOOT = 'tunevara:autoresume-boot';
+/** The host restarted itself (an update): what was playing plays on. */
+export const EVENT_RESUME_AFTER_RESTART = 'tunevara:resume-after-restart';
+/** The host is about to restart itself: the player saves where it is now. */
+export const EVENT_WILL_RESTART = 'tunevara:will-restart';
+/** Detail: the new state (boolean) of start at login, after the owner changed it. */
+export const EVENT_AUTOSTART_CHANGED = 'tunevara:autostart-changed';
 /** Broadcast channel of the interface store. */
 export const CHANNEL_UI = 'tunevara:ui';

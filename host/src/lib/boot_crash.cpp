@@ -1,5 +1,7 @@
 #include "lib/boot_crash.hpp"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "lib/json_file.hpp"
@@ -81,6 +83,26 @@ void clear(const std::optional<fs::path>& file) {
   if (!file) return;
   std::error_code ec;
   fs::remove(*file, ec);
+}
+
+std::vector<std::uint64_t> without(std::vector<std::uint64_t> entries, std::uint64_t launch) {
+  const auto it = std::find(entries.begin(), entries.end(), launch);
+  if (it != entries.end()) entries.erase(it);
+  return entries;
+}
+
+void forget_launch(const std::optional<fs::path>& file, std::uint64_t launch) {
+  if (!file) return;
+  const auto text = read_text(*file);
+  if (!text) return;  // cleared after 30 s of uptime, or never written
+  const auto before = parse(*text);
+  const auto after = without(before, launch);
+  if (after.size() == before.size()) return;
+  if (after.empty()) {
+    clear(file);
+  } else {
+    write_text_atomic(*file, serialize(after));
+  }
 }
 
 }  // namespace tv::boot_crash

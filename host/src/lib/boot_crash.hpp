@@ -1,6 +1,8 @@
 #pragma once
-// Boot-crash guard: every launch records its start time; three launches within
-// the last minute that never lived 30 seconds form a crash loop.
+// Boot-crash guard: every launch records its start time and takes it back when it
+// ends cleanly (quit, hand-over to the running copy, restart into an update);
+// three launches within the last minute that neither lived 30 seconds nor ended
+// cleanly form a crash loop.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -30,5 +32,8 @@ bool crash_loop_test(const std::optional<std::filesystem::path>& file, std::uint
 // Records this launch; returns crash_loop_test's verdict on the launches before it (one read of the file).
 bool record_launch(const std::optional<std::filesystem::path>& file, std::uint64_t now);
 void clear(const std::optional<std::filesystem::path>& file);
+// A clean end: takes this launch's own entry (one occurrence of `launch`) back out of the file.
+void forget_launch(const std::optional<std::filesystem::path>& file, std::uint64_t launch);
+std::vector<std::uint64_t> without(std::vector<std::uint64_t> entries, std::uint64_t launch);
 
 }  // namespace tv::boot_crash

@@ -41,7 +41,14 @@ std::filesystem::path Host::window_state_file() {
 }
 
 bool Host::boot_crash_bookkeeping() {
-  return boot_crash::record_launch(boot_crash_file(), seconds_since_epoch(platform_.now()));
+  launch_time_ = seconds_since_epoch(platform_.now());
+  return boot_crash::record_launch(boot_crash_file(), *launch_time_);
+}
+
+void Host::forget_launch() {
+  if (!launch_time_) return;
+  boot_crash::forget_launch(boot_crash_file(), *launch_time_);
+  launch_time_.reset();
 }
 
 void Host::start_cleanup_thread() {
@@ -56,7 +63,7 @@ void Host::start_cleanup_thread() {
 
 void Host::run_startup_step(bool crash_loop) {
   StartupContext ctx{platform_, stores_, events_, [this] { start_cleanup_thread(); }};
-  settings_ = tv::run_startup_step(ctx, options_.args, crash_loop);
+  settings_ = tv::run_startup_step(ctx, options_.args, crash_loop, options_.restart);
 }
 
 void Host::on_second_instance() {
@@ -82,19 +89,47 @@ void Host::on_exit() {
     window_state::save(window_state_file(), w->label(), w->state());
   }
   if (settings_) settings_->save();
+  forget_launch();
 }
 
-void Host::restart_into_update() {
+void Host::restart_keeping_state(std::string line) {
   if (restart_scheduled_) return;
   restart_scheduled_ = true;
-  // Leave the page a moment to receive the answer, then restart in order: the window
-  // placement and settings are saved and the event loop ends; main() releases the
-  // single-instance lock and starts the new executable with the same arguments.
-  platform_.set_timeout(kRestartDelay, [this] {
-    logging::info("Restarting into the installed update");
-    on_exit();
-    if (!platform_.restart()) logging::error("Restart after the update failed");
+  restart_line_ = std::move(line);
+  // The page saves where the music is (its position is stored from reports that come
+  // once a second while hidden) and answers; without a page listening, leave it a
+  // moment to receive the answer of the command that led here.
+  if (events_.emit(startup::kEventWillRestart) == 0) {
+    restart_timer_ = platform_.set_timeout(kRestartDelay, [this] { finish_restart(); });
+    return;
+  }
+  restart_timer_ = platform_.set_timeout(kRestartAckTimeout, [this] {
+    logging::warn("The page did not confirm it saved its place; restarting anyway");
+    finish_restart();
   });
+}
+
+void Host::page_ready_to_restart() {
+  if (!restart_scheduled_ || !restart_timer_) return;
+  platform_.clear_timeout(restart_timer_);
+  // The webview writes local storage to disk in batches: give it time before the loop ends.
+  restart_timer_ = platform_.set_timeout(kStorageSettle, [this] { finish_restart(); });
+}
+
+void Host::finish_restart() {
+  restart_timer_ = 0;
+  logging::info("{}", restart_line_);
+  // The new process comes back as this one leaves: window shown or hidden, music on.
+  Window* w = platform_.window(std::string(identity::kMainWindow));
+  restart_note_ = startup::restart_note_text(w && w->is_visible().value_or(false));
+  // In order: the window placement and settings are saved and the event loop ends;
+  // main() releases the single-instance socket and starts the new executable with the
+  // same arguments.
+  on_exit();
+  if (!platform_.restart()) {
+    restart_note_.reset();
+    logging::error("Restart failed");
+  }
 }
 
 void Host::send_to_callback(std::uint64_t callback, const json& message) {
@@ -260,7 +295,7 @@ void Host::register_window_commands() {
     return json();
   });
   bridge_.add("plugin:window-state|restore_state", [this](const json& args) {
-    window_state::restore(*window_arg(args), window_state_file());
+    window_state::restore(*window_arg(args), window_state_file(), platform_.monitors());
     return json();
   });
   bridge_.add("plugin:window-state|filename", [](const json&) { return json(window_state::kFileName); });
@@ -333,8 +368,11 @@ void Host::register_service_commands() {
     return json();
   });
   bridge_.add("plugin:process|restart", [this](const json&) {
-    on_exit();
-    if (!platform_.restart()) throw CommandError("Redémarrage impossible");
+    restart_keeping_state("Restarting at the page's request");
+    return json();
+  });
+  bridge_.add(startup::kCommandReadyToRestart, [this](const json&) {
+    page_ready_to_restart();
     return json();
   });
 
@@ -408,7 +446,7 @@ void Host::register_updater_commands() {
   });
   bridge_.add("plugin:updater|install", [=, this](const json& args) {
     if (auto error = updater_.install(pending_of(args))) throw CommandError(*error);
-    restart_into_update();
+    restart_keeping_state("Restarting into the installed update");
     return json();
   });
   bridge_.add_async(
@@ -419,7 +457,7 @@ void Host::register_updater_commands() {
           if (error) return shared->reject(*error);
           if (auto install_error = updater_.install(pending)) return shared->reject(*install_error);
           shared->resolve(nullptr);
-          restart_into_update();
+          restart_keeping_state("Restarting into the installed update");
         });
       });
 }
@@ -465,10 +503,9 @@ void Host::register_audio_commands() {
     s.size = s.owned->size();
     return s;
   };
-  audio_ = std::make_unique<AudioEngine>(platform_, *output, std::move(policy),
-                                         [this](const std::string& event, const json& payload) {
-                                           events_.emit(event, payload);
-                                         });
+  audio_ = std::make_unique<AudioEngine>(
+      platform_, *output, std::move(policy),
+      [this](const std::string& event, const json& payload) { events_.emit(event, payload); });
   AudioEngine& a = *audio_;
   bridge_.add("plugin:audio|load", [&a](const json& args) {
     const double position = args.contains("position") ? arg_number(args, "position") : 0.0;

@@ -16,6 +16,18 @@ bool is_autostart_launch(const std::vector<std::string>& args) {
   return false;
 }
 
+std::optional<RestartNote> parse_restart_note(const char* value) {
+  if (!value) return std::nullopt;
+  const std::string v(value);
+  if (v == "shown") return RestartNote{true};
+  if (v == "hidden") return RestartNote{false};
+  return std::nullopt;
+}
+
+const char* restart_note_text(bool window_shown) {
+  return window_shown ? "shown" : "hidden";
+}
+
 std::string launch_line(bool autostart, bool crash_loop) {
   return std::string("App launch — is_autostart: ") + (autostart ? "true" : "false") +
          " — crash_loop: " + (crash_loop ? "true" : "false");
@@ -29,7 +41,8 @@ std::vector<TrayItem> tray_menu() {
 
 using namespace startup;
 
-std::shared_ptr<Store> run_startup_step(StartupContext& ctx, const std::vector<std::string>& args, bool crash_loop) {
+std::shared_ptr<Store> run_startup_step(StartupContext& ctx, const std::vector<std::string>& args, bool crash_loop,
+                                        std::optional<RestartNote> restart) {
   Platform& p = ctx.platform;
   Autostart& autostart = p.autostart();
   const bool is_autostart = is_autostart_launch(args);
@@ -42,16 +55,21 @@ std::shared_ptr<Store> run_startup_step(StartupContext& ctx, const std::vector<s
     throw StartupError(std::string("cannot open settings.json: ") + e.what());
   }
 
-  // First-run policy.
+  // First-run policy. An autostart entry kept switched off means the owner said no on an
+  // earlier run whose settings.json was lost: that choice stands.
   if (!settings->has(kFirstRunDone)) {
-    const auto registered = autostart.is_enabled();
-    if (!registered.value_or(false) && !crash_loop) {
+    const auto recorded = autostart.recorded_choice();
+    if (recorded == false) {
+      logging::warn("{}", kLineChoiceRecovered);
+      settings->set(kAutostartEnabled, false);
+    } else if (!autostart.is_enabled().value_or(false) && !crash_loop) {
       autostart.enable();
       logging::info("{}", kLineFirstRun);
     }
     settings->set(kFirstRunDone, true);
     settings->save();
-    ctx.events.emit_kept(kEventFirstEnableToast);
+    // The toast says Tunevara will start with the PC: not when the owner had said no.
+    if (recorded != false) ctx.events.emit_kept(kEventFirstEnableToast);
   }
 
   if (crash_loop) {
@@ -59,6 +77,8 @@ std::shared_ptr<Store> run_startup_step(StartupContext& ctx, const std::vector<s
     autostart.disable();
     settings->set(kAutostartEnabled, false);
     settings->save();
+    p.notify(kCrashLoopTitle, kCrashLoopBody);
+    logging::warn("{}", kLineCrashLoopTold);
     ctx.events.emit_kept(kEventCrashLoop);
   } else {
     // Repair a registration that the system lost, unless the user said no.
@@ -79,7 +99,17 @@ std::shared_ptr<Store> run_startup_step(StartupContext& ctx, const std::vector<s
   Window* main = p.window(std::string(identity::kMainWindow));
   if (!main) throw StartupError("window main not found");
 
-  if (!is_autostart) {
+  if (restart) {
+    // Back as it left: shown or hidden in the tray, and the music going on.
+    if (is_autostart) main->set_skip_taskbar(true);
+    if (restart->window_shown) {
+      main->show();
+      main->set_focus();
+    } else {
+      main->hide();
+    }
+    ctx.events.emit_kept(kEventResumeAfterRestart);
+  } else if (!is_autostart) {
     if (!main->show() || !main->set_focus()) throw StartupError("cannot show the main window");
   } else {
     main->set_skip_taskbar(true);

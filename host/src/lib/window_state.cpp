@@ -1,5 +1,8 @@
 #include "lib/window_state.hpp"
 
+#include <algorithm>
+
+#include "lib/identity.hpp"
 #include "lib/json_file.hpp"
 
 namespace tv::window_state {
@@ -55,11 +58,34 @@ bool save(const std::filesystem::path& file, const std::string& label, const Win
   return write_text_atomic(file, doc.dump(2));
 }
 
-bool restore(Window& window, const std::filesystem::path& file) {
-  const auto state = load(file, window.label());
-  if (!state) return false;
-  window.apply_state(*state);
-  if (state->visible) {
+namespace {
+bool inside(const WindowState& s, const Monitor& m) {
+  return s.x >= m.x && s.y >= m.y && static_cast<long long>(s.x) + s.width <= static_cast<long long>(m.x) + m.width &&
+         static_cast<long long>(s.y) + s.height <= static_cast<long long>(m.y) + m.height;
+}
+}  // namespace
+
+WindowState fit(const WindowState& saved, const std::vector<Monitor>& monitors, int default_width, int default_height) {
+  if (monitors.empty()) return saved;
+  for (const auto& m : monitors) {
+    if (inside(saved, m)) return saved;
+  }
+  const auto primary = std::find_if(monitors.begin(), monitors.end(), [](const Monitor& m) { return m.primary; });
+  const Monitor& m = primary != monitors.end() ? *primary : monitors.front();
+  WindowState out = saved;
+  out.width = std::max(1, std::min(default_width, m.width));
+  out.height = std::max(1, std::min(default_height, m.height));
+  out.x = m.x + (m.width - out.width) / 2;
+  out.y = m.y + (m.height - out.height) / 2;
+  return out;
+}
+
+bool restore(Window& window, const std::filesystem::path& file, const std::vector<Monitor>& monitors) {
+  const auto saved = load(file, window.label());
+  if (!saved) return false;
+  const auto state = fit(*saved, monitors, identity::kWindowWidth, identity::kWindowHeight);
+  window.apply_state(state);
+  if (state.visible) {
     window.show();
     window.set_focus();
   }

@@ -25,6 +25,15 @@ struct WindowState {
   bool fullscreen = false;
 };
 
+// A connected monitor's work area (the screen less panels and docks), in desktop coordinates.
+struct Monitor {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool primary = false;
+};
+
 class Window {
  public:
   virtual ~Window() = default;
@@ -53,6 +62,10 @@ class Autostart {
   virtual bool disable() = 0;
   // nullopt when the registration cannot be read.
   virtual std::optional<bool> is_enabled() = 0;
+  // The choice the registration itself keeps: true when registered and enabled, false when
+  // it is there but switched off (the owner said no), nullopt when there is none (or it
+  // cannot be read). Survives a lost settings.json.
+  virtual std::optional<bool> recorded_choice() = 0;
 };
 
 struct OsFacts {
@@ -179,6 +192,8 @@ class Platform {
 
   // Windows and tray.
   virtual Window* window(const std::string& label) = 0;
+  // The connected monitors; empty when the desktop cannot say.
+  virtual std::vector<Monitor> monitors() { return {}; }
   virtual bool create_tray(const std::vector<TrayItem>& menu, TrayHandlers handlers) = 0;
 
   virtual Autostart& autostart() = 0;

@@ -96,6 +96,21 @@ class Env:
         except FileNotFoundError:
             return ""
 
+    def local_storage(self, key):
+        """The page's local-storage value under `key`, read from the webview's own database on disk
+        (WebKit keeps one SQLite file per origin; values are UTF-16 text). None when absent."""
+        import sqlite3
+        for db in sorted((self.data / IDENTIFIER / "webview").rglob("*.sqlite3")):
+            try:
+                with sqlite3.connect(f"file:{db}?mode=ro", uri=True, timeout=5) as con:
+                    row = con.execute("SELECT value FROM ItemTable WHERE key = ?", (key,)).fetchone()
+            except sqlite3.Error:
+                continue
+            if row:
+                value = row[0]
+                return value.decode("utf-16-le") if isinstance(value, bytes) else value
+        return None
+
     def launch(self, *args, binary=None, extra_env=None):
         out = open(self.root / f"host-{len(self.procs)}.log", "wb")
         env = dict(self.env)

@@ -44,8 +44,9 @@ def test_single_instance(env, opts):
     check(code == 0, f"second launch exit code {code}")
     env.wait_window("viewable", timeout=15)
     check(first.poll() is None, "the first copy must keep running")
+    # The hand-over is a clean end: only the running copy's launch stays in the boot-crash file.
     entries = boot_entries(env)
-    check(entries is not None and len(entries) == 2, f"both launches recorded, got {entries}")
+    check(entries is not None and len(entries) == 1, f"only the running copy's launch counts, got {entries}")
 
 
 def test_close_hides(env, opts):
@@ -168,6 +169,56 @@ def test_stale_lock(env, opts):
     check(second.poll() is None, "a launch after a killed one must start normally")
 
 
+def host_processes(env):
+    """PIDs of running hosts started by this test (zombies left out)."""
+    return [p.pid for p in env.procs if p.poll() is None]
+
+
+def test_removed_runtime_files(env, opts):
+    """Whatever is deleted from the runtime folder, a second start reaches the running copy."""
+    first = env.launch()
+    env.wait_window("viewable")
+    env.close_window()
+    env.wait_window("unmapped")
+    for entry in env.runtime.iterdir():
+        if entry.is_dir() and not entry.is_symlink():
+            shutil.rmtree(entry, ignore_errors=True)
+        else:
+            entry.unlink()
+    second = env.launch()
+    try:
+        code = second.wait(20)
+    except subprocess.TimeoutExpired:
+        raise Failure("a second full copy started after the runtime folder was emptied") from None
+    check(code == 0, f"second launch exit code {code}")
+    env.wait_window("viewable", timeout=15)
+    check(first.poll() is None, "the first copy keeps running")
+    check(host_processes(env) == [first.pid], f"one copy only: {host_processes(env)}")
+
+
+def test_quick_launches(env, opts):
+    """Three starts while it runs, then quit and start again within a minute: no crash loop."""
+    first = env.launch()
+    env.wait_window("viewable")
+    wait_for(env.autostart_entry.exists, 10, "start at login switched on by the first run")
+    for i in range(3):
+        again = env.launch()
+        check(again.wait(20) == 0, f"launch {i + 2} hands over and exits")
+    first.send_signal(signal.SIGTERM)  # an orderly quit, as the tray's "Quitter"
+    check(first.wait(20) == 0, "the quit ends with code 0")
+    check(boot_entries(env) is None, f"clean ends leave nothing behind: {boot_entries(env)}")
+    last = env.launch()
+    wait_for(lambda: env.log_text().count("App launch") >= 2, 30, "the last launch line")
+    env.wait_window("viewable")
+    time.sleep(1)
+    log = env.log_text()
+    check(CRASH_LINE not in log, "no crash loop after clean ends")
+    check("App launch — is_autostart: false — crash_loop: true" not in log, "the verdict stays false")
+    text = env.autostart_entry.read_text()
+    check("Hidden=true" not in text and "X-GNOME-Autostart-enabled=true" in text, f"start at login still on: {text}")
+    check(last.poll() is None, "the last launch keeps running")
+
+
 def test_crash_loop(env, opts):
     for i in range(3):
         proc = env.launch()
@@ -180,7 +231,11 @@ def test_crash_loop(env, opts):
     fourth = env.launch()
     wait_for(lambda: CRASH_LINE in env.log_text(), 30, "the crash-loop line")
     check("App launch — is_autostart: false — crash_loop: true" in env.log_text(), "launch line with the verdict")
-    wait_for(lambda: not env.autostart_entry.exists(), 10, "the autostart entry removed")
+    # Switched off, and the entry kept with Hidden=true so the owner's "no" survives a lost settings.json.
+    wait_for(lambda: env.autostart_entry.exists() and "Hidden=true" in env.autostart_entry.read_text(), 10,
+             "the autostart entry switched off")
+    wait_for(lambda: "Start at login switched off after a crash loop; the owner was notified" in env.log_text(), 10,
+             "the reaction logged")
 
     def stored_false():
         try:

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """End-to-end test of the real host: the settings screen's start-at-login box
-removes and writes the XDG autostart entry, with the wish saved in the host's
-settings.json, and a removed entry stays removed at the next launch.
+switches the XDG autostart entry off and on, with the wish saved in the host's
+settings.json; a switched-off entry stays off at the next launch, also after
+settings.json became unreadable.
 
 Run inside scripts/headless.sh:
   headless.sh -- python3 settings_autostart.py --binary … --xwin … [--fixtures …] [--dist …]"""
@@ -122,6 +123,19 @@ def test_settings_autostart(env):
         check(not open_settings(wd)["checked"], "after a restart the box stays unticked")
         check(entry_state(env) in ("absent", "hidden"), f"the entry did not come back: {entry_state(env)}")
         check(saved_wish(env) is False, "the wish is still no")
+    finally:
+        wd.quit()
+
+    # settings.json becomes unreadable: it is kept aside, and the owner's "no" stays, read
+    # back from the entry that was switched off (not a first run that switches it on again).
+    env.settings_file.write_text('{"autostart_enabled": fal')
+    wd = WebDriver(env)
+    try:
+        wd.wait_loaded()
+        wait_for(lambda: list(env.settings_file.parent.glob("settings.json.unreadable-*")), 20, "the file kept aside")
+        check(not open_settings(wd)["checked"], "after an unreadable settings.json the box stays unticked")
+        check(entry_state(env) == "hidden", f"the entry stays switched off: {entry_state(env)}")
+        wait_for(lambda: saved_wish(env) is False, 10, "the wish written back as no")
     finally:
         wd.quit()
 

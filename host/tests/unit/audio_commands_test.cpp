@@ -74,7 +74,8 @@ TEST_F(AudioCommandsTest, EveryCommandReachesTheEngine) {
   EXPECT_TRUE(output.starts.empty());
 
   EXPECT_EQ(call("plugin:audio|skip"), (json{{"ok", nullptr}}));
-  EXPECT_NEAR(output.gain_at(0, output.processed_position(0) + audio::kRampLead + audio::kSkipRamp), audio::kSilence, 1e-9);
+  EXPECT_NEAR(output.gain_at(0, output.processed_position(0) + audio::kRampLead + audio::kSkipRamp), audio::kSilence,
+              1e-9);
   EXPECT_EQ(call("plugin:audio|cancel_fade")["ok"]["cancelled"], false);  // no fade running
 
   EXPECT_EQ(call("plugin:audio|set_volume", {{"volume", 1.7}}), (json{{"ok", nullptr}}));
@@ -86,8 +87,9 @@ TEST_F(AudioCommandsTest, EveryCommandReachesTheEngine) {
   EXPECT_DOUBLE_EQ(output.equalizer.front(), -12.0);  // clamped to ±12 dB
   EXPECT_DOUBLE_EQ(output.equalizer.back(), 12.0);
 
-  EXPECT_EQ(call("plugin:audio|output_devices"),
-            (json{{"ok", json::array({{{"id", ""}, {"name", "Sortie par défaut"}}, {{"id", "hdmi"}, {"name", "HDMI"}}})}}));
+  EXPECT_EQ(
+      call("plugin:audio|output_devices"),
+      (json{{"ok", json::array({{{"id", ""}, {"name", "Sortie par défaut"}}, {{"id", "hdmi"}, {"name", "HDMI"}}})}}));
   EXPECT_EQ(call("plugin:audio|set_output_device", {{"id", "hdmi"}}), (json{{"ok", nullptr}}));
   EXPECT_EQ(output.device, "hdmi");
 
@@ -141,7 +143,9 @@ TEST(AudioCommandsAbsent, WithoutNativeAudioTheCommandsAreUnknown) {
   host.register_commands();
   json out;
   host.bridge().dispatch("plugin:audio|state", json::object(), {"main", "tunevara://localhost"},
-                         Reply([&](bool ok, const json& v) { out = ok ? json{{"ok", v}} : json{{"error", v}}; }));
+                         Reply([&](bool ok, const json& v) {
+                           out = ok ? json{{"ok", v}} : json{{"error", v}};
+                         }));
   EXPECT_EQ(out, (json{{"error", "Commande inconnue : plugin:audio|state"}}));
 }
 

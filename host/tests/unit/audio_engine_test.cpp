@@ -30,8 +30,8 @@ TEST(AudioCurves, EqualPowerKeepsLoudnessFlat) {
 }
 
 TEST(AudioCurves, CrossfadeLengthSetting) {
-  const std::pair<double, double> cases[] = {
-      {0, 3}, {-2, 3}, {NAN, 3}, {INFINITY, 3}, {0.2, 0.5}, {0.5, 0.5}, {5, 5}, {12.5, 12.5}};
+  const std::pair<double, double> cases[] = {{0, 3},     {-2, 3},    {NAN, 3}, {INFINITY, 3},
+                                             {0.2, 0.5}, {0.5, 0.5}, {5, 5},   {12.5, 12.5}};
   for (const auto& [in, out] : cases) EXPECT_DOUBLE_EQ(audio::crossfade_length(in), out) << in;
 }
 
@@ -100,9 +100,8 @@ class AudioEngineTest : public ::testing::Test {
       s.size = 1;
       return s;
     };
-    engine = std::make_unique<AudioEngine>(platform, output, policy, [this](const std::string& e, const json& p) {
-      events.emplace_back(e, p);
-    });
+    engine = std::make_unique<AudioEngine>(platform, output, policy,
+                                           [this](const std::string& e, const json& p) { events.emplace_back(e, p); });
   }
   // Events other than the periodic position and level reports.
   std::vector<std::pair<std::string, json>> changes() const {
@@ -270,7 +269,8 @@ TEST_F(AudioEngineTest, PauseDuringAFadeHoldsBothDecksAndResumeGoesOnWithTheFade
   EXPECT_FALSE(output.held);
   // The fade goes on from where it stood, on the same curves.
   const auto same = [](const std::vector<GainPoint>& x, const std::vector<GainPoint>& y) {
-    return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](const GainPoint& p, const GainPoint& q) {
+    return x.size() == y.size() &&
+           std::equal(x.begin(), x.end(), y.begin(), [](const GainPoint& p, const GainPoint& q) {
              return p.position == q.position && p.gain == q.gain;
            });
   };
@@ -299,8 +299,8 @@ TEST_F(AudioEngineTest, ANewTrackStartedWhilePausedLeavesThePausedOneOutOfTheOut
 TEST_F(AudioEngineTest, ADeckStartedByThePageDipsTheOtherBeforeStoppingIt) {
   engine->load(0, "/audio/a.mp3", 0, true);
   output.advance(10.0);
-  engine->load(1, "/audio/b.mp3", 0, true);  // the page starts the other deck without a skip dip
-  EXPECT_TRUE(output.decks[0].playing);      // still sounding while its dip is rendered
+  engine->load(1, "/audio/b.mp3", 0, true);                // the page starts the other deck without a skip dip
+  EXPECT_TRUE(output.decks[0].playing);                    // still sounding while its dip is rendered
   const double p = 10.0 + output.lead + audio::kRampLead;  // where the dip starts
   EXPECT_NEAR(output.gain_at(0, p + audio::kSkipRamp), audio::kSilence, 1e-9);
   output.advance(output.lead + audio::kRampLead + audio::kSkipRamp + 0.005);
@@ -326,7 +326,7 @@ TEST_F(AudioEngineTest, SeekDipsOnTheAudioClockAndMovesOnlyOnceTheDipIsHeard) {
   engine->load(0, "/audio/a.mp3", 0, true);
   output.advance(20.0);
   engine->seek(0, 60.0);
-  EXPECT_TRUE(output.seeks.empty());  // not before the dip is heard
+  EXPECT_TRUE(output.seeks.empty());                       // not before the dip is heard
   const double p = 20.0 + output.lead + audio::kRampLead;  // where the dip starts
   EXPECT_NEAR(output.gain_at(0, p), 1.0, 1e-9);
   EXPECT_NEAR(output.gain_at(0, p + audio::kSeekRamp), audio::kSilence, 1e-9);
@@ -350,7 +350,7 @@ TEST_F(AudioEngineTest, SkipDipsTheActiveDeckAndTheNextTrackStartsOnceTheDipIsHe
   play_a_and_arm_b();
   output.advance(30.0);
   engine->skip();
-  EXPECT_TRUE(output.starts.empty());  // a skip takes the planned hand-over back
+  EXPECT_TRUE(output.starts.empty());                      // a skip takes the planned hand-over back
   const double p = 30.0 + output.lead + audio::kRampLead;  // where the dip starts
   EXPECT_NEAR(output.gain_at(0, p + audio::kSkipRamp), audio::kSilence, 1e-9);
   const auto before = output.loads.size();
@@ -370,7 +370,7 @@ TEST_F(AudioEngineTest, SkipDipsTheActiveDeckAndTheNextTrackStartsOnceTheDipIsHe
 TEST_F(AudioEngineTest, CancellingAFadeBringsTheOutgoingTrackBackWithoutAJump) {
   play_a_and_arm_b();
   EXPECT_FALSE(engine->cancel_fade()["cancelled"]);  // no fade yet: nothing changes
-  output.advance(98.5);  // halfway through the fade
+  output.advance(98.5);                              // halfway through the fade
   ASSERT_TRUE(last("audio:crossfade-started"));
   const double pa = output.processed_position(0);
   const double pb = output.processed_position(1);
@@ -417,7 +417,8 @@ TEST_F(AudioEngineTest, ASeekOnceTheFadeIsMixedButNotYetHeardDipsBothDecksFromTh
   EXPECT_FALSE(last("audio:crossfade-started"));
   EXPECT_FALSE(output.decks[1].playing);  // out of the mixer, prepared again from its start
   const auto sought = [this](int deck, double position) {
-    return std::find(output.seeks.begin(), output.seeks.end(), std::pair<int, double>{deck, position}) != output.seeks.end();
+    return std::find(output.seeks.begin(), output.seeks.end(), std::pair<int, double>{deck, position}) !=
+           output.seeks.end();
   };
   EXPECT_TRUE(sought(0, 30.0));
   EXPECT_TRUE(sought(1, 0.0));
@@ -431,7 +432,7 @@ TEST_F(AudioEngineTest, ASkipOnceTheFadeIsMixedLeavesTheIncomingDeckInTheMixerUn
   output.advance(96.98);  // the fade is processed, not yet heard
   engine->skip();
   engine->load(1, "/audio/c.mp3", 0, true);  // the page's skip: the next track on the other deck
-  ASSERT_EQ(output.starts.size(), 1u);  // b is not cut out of the mixer mid-wave
+  ASSERT_EQ(output.starts.size(), 1u);       // b is not cut out of the mixer mid-wave
   EXPECT_NEAR(output.gain_at(1, output.processed_position(1) + audio::kRampLead + audio::kSkipRamp), audio::kSilence,
               1e-9);
   output.advance(audio::kRampLead + 0.15);  // the dip mixed

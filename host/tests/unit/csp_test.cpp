@@ -25,21 +25,22 @@ CspHosts vendor_hosts() {
 
 TEST(Csp, DirectivesInOrderWithTheirSources) {
   CspInputs in{vendor_hosts(), {"'sha256-abc='"}, {"'sha256-style='"}, "N0NCE"};
-  EXPECT_EQ(build_csp(in),
-            "base-uri 'self'; "
-            "connect-src 'self' ipc: http://ipc.localhost http://127.0.0.1:8787 ws://127.0.0.1:8787 "
-            "https://api.tunevara.app wss://api.tunevara.app https://*.supabase.co wss://*.supabase.co "
-            "https://eu.i.posthog.com https://eu-assets.i.posthog.com https://*.ingest.sentry.io "
-            "https://challenges.cloudflare.com https://recherche-entreprises.api.gouv.fr https://releases.tunevara.app; "
-            "default-src 'self'; "
-            "font-src 'self' data:; "
-            "form-action 'self'; "
-            "frame-src https://challenges.cloudflare.com; "
-            "img-src 'self' data: blob: https://*.tunevara.app https://media.tunevara.app; "
-            "media-src 'self' blob: https://media.tunevara.app https://*.tunevara.app; "
-            "object-src 'none'; "
-            "script-src 'self' https://challenges.cloudflare.com 'sha256-abc=' 'nonce-N0NCE'; "
-            "style-src 'self' 'unsafe-inline'");
+  EXPECT_EQ(
+      build_csp(in),
+      "base-uri 'self'; "
+      "connect-src 'self' ipc: http://ipc.localhost http://127.0.0.1:8787 ws://127.0.0.1:8787 "
+      "https://api.tunevara.app wss://api.tunevara.app https://*.supabase.co wss://*.supabase.co "
+      "https://eu.i.posthog.com https://eu-assets.i.posthog.com https://*.ingest.sentry.io "
+      "https://challenges.cloudflare.com https://recherche-entreprises.api.gouv.fr https://releases.tunevara.app; "
+      "default-src 'self'; "
+      "font-src 'self' data:; "
+      "form-action 'self'; "
+      "frame-src https://challenges.cloudflare.com; "
+      "img-src 'self' data: blob: https://*.tunevara.app https://media.tunevara.app; "
+      "media-src 'self' blob: https://media.tunevara.app https://*.tunevara.app; "
+      "object-src 'none'; "
+      "script-src 'self' https://challenges.cloudflare.com 'sha256-abc=' 'nonce-N0NCE'; "
+      "style-src 'self' 'unsafe-inline'");
 }
 
 TEST(Csp, HostsComeFromSettings) {

@@ -104,18 +104,27 @@ class FakeAutostart : public Autostart {
     ++enables;
     if (fail_enable) return false;
     registered = true;
+    switched_off = false;
     return true;
   }
   bool disable() override {
     ++disables;
     registered = false;
+    switched_off = true;
     return true;
   }
   std::optional<bool> is_enabled() override {
     if (query_fails) return std::nullopt;
     return registered;
   }
+  std::optional<bool> recorded_choice() override {
+    if (query_fails) return std::nullopt;
+    if (registered) return true;
+    if (switched_off) return false;
+    return std::nullopt;
+  }
   bool registered = false;
+  bool switched_off = false;  // an entry kept, switched off
   bool query_fails = false;
   bool fail_enable = false;
   int enables = 0;

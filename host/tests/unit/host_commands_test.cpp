@@ -17,8 +17,15 @@ class HostTest : public ::testing::Test {
  protected:
   HostTest()
       : host(platform, http,
-             HostOptions{
-                 {}, "https://r.test/{{target}}", "", "tunevara.app", false, nullptr, "", "tunevara://localhost"}) {
+             HostOptions{{},
+                         "https://r.test/{{target}}",
+                         "",
+                         "tunevara.app",
+                         false,
+                         nullptr,
+                         "",
+                         "tunevara://localhost",
+                         std::nullopt}) {
     host.register_commands();
   }
   // {"ok": value} or {"error": text}
@@ -120,6 +127,7 @@ TEST_F(HostTest, ServicesAnswer) {
   EXPECT_EQ(call("plugin:window|is_visible"), (json{{"ok", false}}));
   EXPECT_TRUE(call("plugin:window|show", {{"label", "other"}}).contains("error"));
   EXPECT_EQ(call("plugin:process|restart"), (json{{"ok", nullptr}}));
+  platform.run_timers();  // no page listens: a moment for the answer, then the restart
   EXPECT_TRUE(platform.restarted);
 }
 

@@ -26,22 +26,19 @@ struct NameCase {
 
 class CleanName : public ::testing::TestWithParam<NameCase> {};
 
-TEST_P(CleanName, KeepsAPlainFileName) { EXPECT_EQ(save_file::clean_name(GetParam().proposed), GetParam().expected); }
+TEST_P(CleanName, KeepsAPlainFileName) {
+  EXPECT_EQ(save_file::clean_name(GetParam().proposed), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Names, CleanName,
     ::testing::Values(NameCase{"certificat-tunevara-TNV-2026-0042.pdf", "certificat-tunevara-TNV-2026-0042.pdf"},
                       NameCase{"../../.config/autostart/x.desktop", "x.desktop"},
-                      NameCase{"..\\..\\evil.pdf", "evil.pdf"},
-                      NameCase{"/etc/passwd", "passwd"},
+                      NameCase{"..\\..\\evil.pdf", "evil.pdf"}, NameCase{"/etc/passwd", "passwd"},
                       NameCase{"a<b>c:d\"e|f?g*h.pdf", "a_b_c_d_e_f_g_h.pdf"},
-                      NameCase{std::string("bell\x07\nname.pdf"), "bell__name.pdf"},
-                      NameCase{"..", "document"},
-                      NameCase{"", "document"},
-                      NameCase{".pdf", "document.pdf"},
-                      NameCase{"  .hidden ", "hidden"},
-                      NameCase{"certificat été.pdf", "certificat été.pdf"},
-                      NameCase{"rapport.pdf. ", "rapport.pdf"}),
+                      NameCase{std::string("bell\x07\nname.pdf"), "bell__name.pdf"}, NameCase{"..", "document"},
+                      NameCase{"", "document"}, NameCase{".pdf", "document.pdf"}, NameCase{"  .hidden ", "hidden"},
+                      NameCase{"certificat été.pdf", "certificat été.pdf"}, NameCase{"rapport.pdf. ", "rapport.pdf"}),
     [](const ::testing::TestParamInfo<NameCase>& param) { return "case" + std::to_string(param.index); });
 
 TEST(CleanName, CutsLongNamesKeepingTheExtensionAndWholeCharacters) {

@@ -15,6 +15,8 @@ TEST(SingleInstance, SecondCopyHandsOverToTheFirst) {
   testing::TempDir dir;
   SingleInstance first(dir.path());
   ASSERT_TRUE(first.acquire());
+  // Nothing in the runtime folder to delete: the guard lives in the kernel.
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
   SingleInstance second(dir.path());
   EXPECT_FALSE(second.acquire());
   ASSERT_TRUE(second.hand_over({"--autostart", "x"}, "/tmp"));
@@ -23,30 +25,46 @@ TEST(SingleInstance, SecondCopyHandsOverToTheFirst) {
   const auto doc = nlohmann::json::parse(*message);
   EXPECT_EQ(doc["args"], (nlohmann::json{"--autostart", "x"}));
   EXPECT_EQ(doc["cwd"], "/tmp");
+  EXPECT_FALSE(first.accept_one());  // nothing more pending
   first.release();
   SingleInstance third(dir.path());
   EXPECT_TRUE(third.acquire());
 }
 
-TEST(SingleInstance, LockOfAKilledProcessDoesNotBlock) {
+TEST(SingleInstance, EachRuntimeFolderHasItsOwnCopy) {
+  testing::TempDir a;
+  testing::TempDir b;
+  SingleInstance first(a.path());
+  SingleInstance other(b.path());
+  ASSERT_TRUE(first.acquire());
+  EXPECT_TRUE(other.acquire());
+  EXPECT_NE(first.socket_name(), other.socket_name());
+  EXPECT_EQ(first.socket_name(), SingleInstance(a.path() / "." / "").socket_name());
+}
+
+TEST(SingleInstance, AKilledCopyDoesNotBlockTheNext) {
   testing::TempDir dir;
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
   const pid_t child = fork();
   if (child == 0) {
     SingleInstance held(dir.path());
     held.acquire();
+    (void)!write(ready[1], "x", 1);
     pause();
     _exit(0);
   }
-  // Wait until the child holds the lock, then kill it hard.
+  char c;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
   SingleInstance probe(dir.path());
-  for (int i = 0; i < 100 && !std::filesystem::exists(probe.socket_path()); ++i) usleep(20000);
-  ASSERT_TRUE(std::filesystem::exists(probe.socket_path()));
   EXPECT_FALSE(probe.acquire());
   kill(child, SIGKILL);
   waitpid(child, nullptr, 0);
   SingleInstance next(dir.path());
-  EXPECT_TRUE(next.acquire());  // the stale socket file is replaced
+  EXPECT_TRUE(next.acquire());
   EXPECT_GE(next.listen_fd(), 0);
+  close(ready[0]);
+  close(ready[1]);
 }
 
 }  // namespace

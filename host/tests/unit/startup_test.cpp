@@ -55,6 +55,7 @@ const std::string kLaunchAuto = "info|App launch — is_autostart: true — cras
 const std::string kLaunchLoop = "info|App launch — is_autostart: false — crash_loop: true";
 const std::string kFirst = "info|Autostart enabled by default on first run";
 const std::string kLoop = "error|Crash loop detected (>=3 crashes in 60s) — disabling autostart";
+const std::string kLoopTold = std::string("warning|") + startup::kLineCrashLoopTold;
 const std::string kRepair = "warning|Autostart pref ON but OS state OFF — re-enabling (issue #771)";
 const std::string kKeptAside =
     "error|settings.json is not a JSON object: kept aside as settings.json.unreadable-20270115T080000Z; starting with "
@@ -151,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   false,
                                   json{{"first_run_done", true}, {"autostart_enabled", false}},
                                   {"autostart:first-enable-toast", "app:crash-loop-detected"},
-                                  {kLaunchLoop, kLoop},
+                                  {kLaunchLoop, kLoop, kLoopTold},
                                   true},
                       StartupCase{"crash_loop_disables",
                                   json{{"first_run_done", true}, {"autostart_enabled", true}},
@@ -162,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   false,
                                   json{{"first_run_done", true}, {"autostart_enabled", false}},
                                   {"app:crash-loop-detected"},
-                                  {kLaunchLoop, kLoop},
+                                  {kLaunchLoop, kLoop, kLoopTold},
                                   true},
                       StartupCase{"user_said_no_is_respected",
                                   json{{"first_run_done", true}, {"autostart_enabled", false}},

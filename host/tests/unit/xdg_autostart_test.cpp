@@ -19,9 +19,23 @@ TEST(XdgAutostart, EnableWritesAnEntryWithTheAutostartArgument) {
   const auto text = *read_text(a.entry_path());
   EXPECT_NE(text.find("Exec=\"/opt/Tunevara Desktop/tunevara\" --autostart\n"), std::string::npos);
   EXPECT_EQ(a.is_enabled(), true);
+  EXPECT_EQ(a.recorded_choice(), true);
   ASSERT_TRUE(a.disable());
   EXPECT_EQ(a.is_enabled(), false);
-  EXPECT_TRUE(a.disable());  // already absent
+  // Switched off, the entry stays with Hidden=true: the owner's "no" can be read back.
+  EXPECT_NE(read_text(a.entry_path())->find("Hidden=true\n"), std::string::npos);
+  EXPECT_EQ(a.recorded_choice(), false);
+  EXPECT_TRUE(a.disable());  // already off
+  ASSERT_TRUE(a.enable());
+  EXPECT_EQ(read_text(a.entry_path())->find("Hidden="), std::string::npos);
+  EXPECT_EQ(a.is_enabled(), true);
+}
+
+TEST(XdgAutostart, NoEntryRecordsNoChoice) {
+  testing::TempDir dir;
+  XdgAutostart a(dir.path(), "/usr/bin/tunevara");
+  EXPECT_EQ(a.recorded_choice(), std::nullopt);
+  EXPECT_EQ(a.is_enabled(), false);
 }
 
 TEST(XdgAutostart, EntriesSwitchedOffByHandReadAsDisabled) {

@@ -128,7 +128,7 @@ export const Player = memo(function Player({ onTimeUpdate, onAudioRef }: PlayerP
   useGestureUnlock(transport, deckA, native);
   useMediaSession(transport, currentTrack, isPlaying);
   useSessionTelemetry(reporter);
-  usePlayerWindowEvents();
+  usePlayerWindowEvents(transport);
   useSilenceWatchdog(transport);
 
   // Deck volume.

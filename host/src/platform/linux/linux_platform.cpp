@@ -134,6 +134,21 @@ Window* LinuxPlatform::window(const std::string& label) {
   return nullptr;
 }
 
+std::vector<Monitor> LinuxPlatform::monitors() {
+  std::vector<Monitor> out;
+  GdkDisplay* display = gtk_ready_ ? gdk_display_get_default() : nullptr;
+  if (!display) return out;
+  for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+    GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+    if (!monitor) continue;
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(monitor, &area);
+    if (area.width <= 0 || area.height <= 0) continue;
+    out.push_back({area.x, area.y, area.width, area.height, gdk_monitor_is_primary(monitor) != FALSE});
+  }
+  return out;
+}
+
 bool LinuxPlatform::create_tray(const std::vector<TrayItem>& menu, TrayHandlers handlers) {
   if (!gtk_ready_) return false;
   tray_ = std::make_unique<Tray>();

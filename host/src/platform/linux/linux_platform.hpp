@@ -39,6 +39,7 @@ class LinuxPlatform : public Platform {
   void clear_timeout(TimerId id) override;
 
   Window* window(const std::string& label) override;
+  std::vector<Monitor> monitors() override;
   bool create_tray(const std::vector<TrayItem>& menu, TrayHandlers handlers) override;
   Autostart& autostart() override { return *autostart_; }
   void notify(const std::string& title, const std::string& body) override;

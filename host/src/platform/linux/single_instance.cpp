@@ -1,13 +1,15 @@
 #include "platform/linux/single_instance.hpp"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -33,41 +35,42 @@ SingleInstance::~SingleInstance() {
   release();
 }
 
-fs::path SingleInstance::lock_path() const {
-  return dir_ / (std::string(identity::kIdentifier) + ".lock");
-}
-fs::path SingleInstance::socket_path() const {
-  return dir_ / (std::string(identity::kIdentifier) + ".sock");
+std::string SingleInstance::socket_name() const {
+  // FNV-1a of the runtime folder: a short, stable name whatever the folder's length.
+  std::uint64_t hash = 1469598103934665603ull;
+  fs::path dir = fs::absolute(dir_).lexically_normal();
+  if (dir.has_parent_path() && !dir.has_filename()) dir = dir.parent_path();  // "/run/user/1000/" as "/run/user/1000"
+  for (const unsigned char c : dir.string()) {
+    hash = (hash ^ c) * 1099511628211ull;
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return std::string(identity::kIdentifier) + "/" + std::to_string(::getuid()) + "/" + hex;
 }
 
 namespace {
-bool fill_addr(const fs::path& path, sockaddr_un& addr) {
+socklen_t fill_addr(const std::string& name, sockaddr_un& addr) {
   std::memset(&addr, 0, sizeof addr);
   addr.sun_family = AF_UNIX;
-  const std::string p = path.string();
-  if (p.size() >= sizeof addr.sun_path) return false;
-  std::memcpy(addr.sun_path, p.c_str(), p.size() + 1);
-  return true;
+  // Abstract namespace: a leading NUL, then the name (not NUL-terminated).
+  const std::size_t n = std::min(name.size(), sizeof addr.sun_path - 1);
+  std::memcpy(addr.sun_path + 1, name.data(), n);
+  return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n);
 }
 }  // namespace
 
 bool SingleInstance::acquire() {
-  std::error_code ec;
-  fs::create_directories(dir_, ec);
-  lock_fd_ = ::open(lock_path().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (lock_fd_ < 0) return true;  // cannot tell: run rather than refuse to start
-  if (::flock(lock_fd_, LOCK_EX | LOCK_NB) != 0) {
-    ::close(lock_fd_);
-    lock_fd_ = -1;
-    return false;
-  }
-  // We hold the lock: any socket file left by a killed process is stale.
   sockaddr_un addr{};
-  if (!fill_addr(socket_path(), addr)) return true;
-  ::unlink(socket_path().c_str());
+  const socklen_t len = fill_addr(socket_name(), addr);
   listen_fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (listen_fd_ >= 0 &&
-      (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listen_fd_, 8) != 0)) {
+  if (listen_fd_ < 0) return true;  // cannot tell: run rather than refuse to start
+  if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), len) != 0) {
+    const int error = errno;
+    ::close(listen_fd_);
+    listen_fd_ = -1;
+    return error != EADDRINUSE;  // taken: another copy runs
+  }
+  if (::listen(listen_fd_, 8) != 0) {
     ::close(listen_fd_);
     listen_fd_ = -1;
   }
@@ -76,14 +79,14 @@ bool SingleInstance::acquire() {
 
 bool SingleInstance::hand_over(const std::vector<std::string>& args, const std::string& cwd) const {
   sockaddr_un addr{};
-  if (!fill_addr(socket_path(), addr)) return false;
+  const socklen_t len = fill_addr(socket_name(), addr);
   const std::string message =
       nlohmann::json{{"args", args}, {"cwd", cwd}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   // The first copy may still be starting: retry for about two seconds.
   for (int attempt = 0; attempt < 20; ++attempt) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0) {
       std::size_t done = 0;
       while (done < message.size()) {
         const ssize_t n = ::send(fd, message.data() + done, message.size() - done, MSG_NOSIGNAL);
@@ -101,8 +104,16 @@ bool SingleInstance::hand_over(const std::vector<std::string>& args, const std::
 
 std::optional<std::string> SingleInstance::accept_one() const {
   if (listen_fd_ < 0) return std::nullopt;
-  const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  int fd = -1;
+  for (;;) {
+    fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    // Anyone on the machine can reach an abstract socket: only the same user may hand over.
+    ucred peer{};
+    socklen_t peer_len = sizeof peer;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &peer_len) == 0 && peer.uid == ::getuid()) break;
+    ::close(fd);
+  }
   std::string message;
   char buf[4096];
   // Read what the peer sends, bounded in size and time, so a stuck peer cannot hang the loop.
@@ -120,11 +131,6 @@ void SingleInstance::release() {
   if (listen_fd_ >= 0) {
     ::close(listen_fd_);
     listen_fd_ = -1;
-    ::unlink(socket_path().c_str());
-  }
-  if (lock_fd_ >= 0) {
-    ::close(lock_fd_);
-    lock_fd_ = -1;
   }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// One host per user: a lock file guarded by flock (released by the kernel when
-// the process dies, however it dies) and a Unix socket beside it through which
-// a second launch hands its command line over to the first.
+// One host per user and session: an abstract Unix socket (no file that can be
+// deleted under it; the kernel frees the name when the process dies, however it
+// dies) through which a second launch hands its command line over to the first.
+// The name carries the user id and the runtime folder ($XDG_RUNTIME_DIR), so
+// separate sessions, and tests with private runtime folders, stay apart.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,16 +24,15 @@ class SingleInstance {
   bool hand_over(const std::vector<std::string>& args, const std::string& cwd) const;
   // The listening socket (for the main loop to watch), -1 when not primary.
   int listen_fd() const { return listen_fd_; }
-  // Accepts one pending hand-over; returns its message (JSON text) if any.
+  // Accepts one pending hand-over from the same user; returns its message (JSON text) if any.
   std::optional<std::string> accept_one() const;
   void release();
 
-  std::filesystem::path lock_path() const;
-  std::filesystem::path socket_path() const;
+  // The abstract socket's name (without its leading NUL byte).
+  std::string socket_name() const;
 
  private:
   std::filesystem::path dir_;
-  int lock_fd_ = -1;
   int listen_fd_ = -1;
 };
 

@@ -53,7 +53,7 @@ std::string desktop_exec_quote(const std::string& arg) {
   return out;
 }
 
-std::string XdgAutostart::entry_text() const {
+std::string XdgAutostart::entry_text(bool enabled) const {
   KeyFile file(g_key_file_new());
   const std::string name(identity::kProductName);
   const std::string comment(identity::kDescription);
@@ -66,7 +66,8 @@ std::string XdgAutostart::entry_text() const {
   g_key_file_set_string(file.get(), kGroup, G_KEY_FILE_DESKTOP_KEY_EXEC, exec.c_str());
   g_key_file_set_string(file.get(), kGroup, G_KEY_FILE_DESKTOP_KEY_ICON, icon.c_str());
   g_key_file_set_boolean(file.get(), kGroup, G_KEY_FILE_DESKTOP_KEY_TERMINAL, FALSE);
-  g_key_file_set_boolean(file.get(), kGroup, "X-GNOME-Autostart-enabled", TRUE);
+  g_key_file_set_boolean(file.get(), kGroup, "X-GNOME-Autostart-enabled", enabled ? TRUE : FALSE);
+  if (!enabled) g_key_file_set_boolean(file.get(), kGroup, G_KEY_FILE_DESKTOP_KEY_HIDDEN, TRUE);
   gsize length = 0;
   gchar* data = g_key_file_to_data(file.get(), &length, nullptr);
   std::string text(data, length);
@@ -81,9 +82,16 @@ bool XdgAutostart::enable() {
 }
 
 bool XdgAutostart::disable() {
+  // The entry stays, switched off: a later start can read the owner's choice back.
   std::error_code ec;
-  fs::remove(entry_path(), ec);
-  return !ec;
+  fs::create_directories(entry_path().parent_path(), ec);
+  return write_text_atomic(entry_path(), entry_text(false));
+}
+
+std::optional<bool> XdgAutostart::recorded_choice() {
+  std::error_code ec;
+  if (!fs::exists(entry_path(), ec)) return std::nullopt;
+  return is_enabled();
 }
 
 std::optional<bool> XdgAutostart::is_enabled() {

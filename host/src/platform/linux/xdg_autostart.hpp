@@ -1,7 +1,8 @@
 #pragma once
 // Start at login on XDG desktops: ~/.config/autostart/com.tunevara.desktop.desktop
 // with Exec=<executable> --autostart, read and written with GLib's GKeyFile.
-// Disabled = absent, Hidden=true or X-GNOME-Autostart-enabled=false.
+// Disabled = absent, Hidden=true or X-GNOME-Autostart-enabled=false. Switching it
+// off keeps the entry with Hidden=true, so the owner's "no" stays readable.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,8 +17,9 @@ class XdgAutostart : public Autostart {
   bool enable() override;
   bool disable() override;
   std::optional<bool> is_enabled() override;
+  std::optional<bool> recorded_choice() override;
   std::filesystem::path entry_path() const;
-  std::string entry_text() const;
+  std::string entry_text(bool enabled = true) const;
 
  private:
   std::filesystem::path config_home_;
