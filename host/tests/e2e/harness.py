@@ -100,7 +100,7 @@ class Env:
         """The page's local-storage value under `key`, read from the webview's own database on disk
         (WebKit keeps one SQLite file per origin; values are UTF-16 text). None when absent."""
         import sqlite3
-        for db in sorted((self.data / IDENTIFIER / "webview").rglob("*.sqlite3")):
+        for db in sorted((self.data / IDENTIFIER / "webview").rglob("*.localstorage")):
             try:
                 with sqlite3.connect(f"file:{db}?mode=ro", uri=True, timeout=5) as con:
                     row = con.execute("SELECT value FROM ItemTable WHERE key = ?", (key,)).fetchone()
