@@ -128,6 +128,7 @@ void Host::finish_restart() {
   on_exit();
   if (!platform_.restart()) {
     restart_note_.reset();
+    restart_scheduled_ = false;
     logging::error("Restart failed");
   }
 }
