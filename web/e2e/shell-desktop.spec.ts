@@ -82,7 +82,7 @@ test('the tray play/pause becomes the page event', async ({ page }) => {
     (window as unknown as { __tray: number }).__tray = 0;
     window.addEventListener('tunevara:tray-toggle-playback', () => (window as unknown as { __tray: number }).__tray++);
   });
-  await expect.poll(() => page.evaluate(() => (window as unknown as { __fakeHost: { calls: string[] } }).__fakeHost.calls.filter((c) => c === 'plugin:event|listen').length)).toBe(4);
+  await expect.poll(() => page.evaluate(() => (window as unknown as { __fakeHost: { calls: string[] } }).__fakeHost.calls.filter((c) => c === 'plugin:event|listen').length)).toBe(6);
   await page.evaluate(() => (window as unknown as { __fakeHost: { emit: (e: string) => void } }).__fakeHost.emit('tray-play-pause'));
   await expect.poll(() => page.evaluate(() => (window as unknown as { __tray: number }).__tray)).toBe(1);
 });
