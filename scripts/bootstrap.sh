@@ -23,6 +23,8 @@ PACKAGES=(
   # headless desktop session for the app and its tests
   xvfb xauth dbus dbus-x11 libglib2.0-bin at-spi2-core x11-utils imagemagick
   pulseaudio pulseaudio-utils libnotify-bin
+  # a stand-in desktop notification service for the host's end-to-end tests
+  python3-gi
   # CPU load for the audio benchmark's busy-machine case
   stress-ng
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-tools

@@ -228,6 +228,12 @@ def test_crash_loop(env, opts):
             wait_for(env.autostart_entry.exists, 10, "start at login switched on by the first run")
         kill(proc, signal.SIGKILL)
     check(env.autostart_entry.exists(), "the first run switched start at login on")
+    # The owner is told through the desktop's notification service (a stand-in on the session bus).
+    told = env.root / "notifications.txt"
+    service = subprocess.Popen(["/usr/bin/python3", str(Path(__file__).resolve().parent / "notification_server.py"),
+                                str(told)], env=env.env, stdout=subprocess.PIPE, text=True)
+    env.procs.append(service)
+    check(service.stdout.readline().strip() == "ready", "the stand-in notification service")
     fourth = env.launch()
     wait_for(lambda: CRASH_LINE in env.log_text(), 30, "the crash-loop line")
     check("App launch — is_autostart: false — crash_loop: true" in env.log_text(), "launch line with the verdict")
@@ -244,6 +250,9 @@ def test_crash_loop(env, opts):
             return False
 
     wait_for(stored_false, 10, "autostart_enabled false in settings.json")
+    wait_for(told.read_text, 15, "a notification")
+    check(told.read_text().startswith("Tunevara : démarrage automatique désactivé|Tunevara s'est arrêté plusieurs fois")
+          and "Paramètres → Démarrage" in told.read_text(), f"the French notification: {told.read_text()!r}")
     check(fourth.poll() is None, "the fourth launch keeps running")
 
 
