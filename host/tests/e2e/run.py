@@ -219,6 +219,29 @@ def test_quick_launches(env, opts):
     check(last.poll() is None, "the last launch keeps running")
 
 
+def test_placement_on_screen(env, opts):
+    """A saved placement is applied where the screen (1600x1000) shows it, else the window is centred."""
+    state_file = env.config / IDENTIFIER / ".window-state.json"
+    state_file.parent.mkdir(parents=True, exist_ok=True)
+
+    def geometry():
+        r = subprocess.run([env.xwin, "geometry", "Tunevara"], env=env.env, capture_output=True, text=True, timeout=10)
+        return [int(v) for v in r.stdout.split()] if r.returncode == 0 else None
+
+    for saved, expected in (((1000, 700, 100, 50), [100, 50, 1000, 700]),  # fits: as saved
+                            ((1000, 700, 5000, 4000), [160, 100, 1280, 800]),  # on a monitor that is gone
+                            ((3000, 2000, 0, 0), [160, 100, 1280, 800])):  # larger than the screen
+        w, h, x, y = saved
+        state_file.write_text(json.dumps({"main": {"width": w, "height": h, "x": x, "y": y, "maximized": False,
+                                                   "visible": True, "decorated": True, "fullscreen": False}}))
+        proc = env.launch()
+        env.wait_window("viewable")
+        wait_for(lambda: geometry() == expected, 15, f"the window at {expected} for {saved}, got {geometry()}")
+        proc.send_signal(signal.SIGTERM)
+        check(proc.wait(20) == 0, "an orderly quit")
+        env.wait_window("absent", timeout=15)
+
+
 def test_crash_loop(env, opts):
     for i in range(3):
         proc = env.launch()

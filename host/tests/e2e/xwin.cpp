@@ -1,6 +1,7 @@
 // Test helper: finds a top-level X window by title and reports or changes it.
 //   tv_xwin state <title>   prints "viewable", "unmapped" or "absent"
 //   tv_xwin close <title>   sends WM_DELETE_WINDOW, as a window manager's close button does
+//   tv_xwin geometry <title> prints "x y width height" on the screen
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -46,7 +47,7 @@ Window find(Display* d, Window w, const std::string& title) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: tv_xwin state|close <title>\n");
+    std::fprintf(stderr, "usage: tv_xwin state|close|geometry <title>\n");
     return 2;
   }
   Display* d = XOpenDisplay(nullptr);
@@ -64,6 +65,16 @@ int main(int argc, char** argv) {
       XWindowAttributes attrs;
       XGetWindowAttributes(d, w, &attrs);
       std::puts(attrs.map_state == IsViewable ? "viewable" : "unmapped");
+    }
+  } else if (cmd == "geometry") {
+    XWindowAttributes attrs;
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!w || !XGetWindowAttributes(d, w, &attrs) ||
+        !XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child)) {
+      rc = 1;
+    } else {
+      std::printf("%d %d %d %d\n", x, y, attrs.width, attrs.height);
     }
   } else if (cmd == "close") {
     if (!w) {
