@@ -18,13 +18,11 @@ export interface OnboardingRecord {
 }
 
 /** The stored answers: each known one of its type (a wrong one is left out), the others as they are. */
-const storedOnboarding = z
-  .looseObject({
-    businessType: field(z.string()),
-    moods: field(listOf(z.string())),
-    completedAt: field(finiteNumber),
-  })
-  .transform((record) => Object.fromEntries(Object.entries(record).filter(([, v]) => v !== undefined)));
+const storedOnboarding = z.looseObject({
+  businessType: field(z.string()),
+  moods: field(listOf(z.string())),
+  completedAt: field(finiteNumber),
+}) as z.ZodType<Partial<OnboardingRecord>>;
 
 /**
  * The stored onboarding answers through their schema. An unusable record is kept

@@ -35,9 +35,7 @@ export const localZonesStore = createJsonStore<ZoneRecord[]>({
   key: KEY_LOCAL_ZONES,
   logPrefix: '[localZones]',
   fallback: () => [],
-  schema: listOf(storedZone).transform((zones) =>
-    zones.map((zone) => Object.fromEntries(Object.entries(zone).filter(([, v]) => v !== undefined)) as ZoneRecord),
-  ),
+  schema: listOf(storedZone),
 });
 
 export const localZones = {

@@ -49,6 +49,8 @@ export function mergeSettings(base: Settings, patch: unknown): Settings {
 }
 
 const text = (max = 500) => z.string().max(max);
+/** A number brought into its range (a volume of 3 is full volume, not a broken record). */
+const within = (min: number, max: number) => finiteNumber.transform((n) => Math.min(max, Math.max(min, n)));
 
 /** A stored `business` replaces the default one as a whole; its known fields are checked. */
 const storedBusiness = z.looseObject({
@@ -59,23 +61,19 @@ const storedBusiness = z.looseObject({
 
 /**
  * The stored record: each field checked alone, a wrong one gets its default; a
- * missing one too (the record is merged over the defaults).
+ * missing one too (the record is merged over the defaults). Fields it does not
+ * know are kept as they are.
  */
-export const settingsSchema: z.ZodType<Settings> = z
-  .object({
-    theme: field(text(32), DEFAULT_SETTINGS.theme),
-    accentColor: field(hexColor, DEFAULT_SETTINGS.accentColor),
-    crossfadeDuration: field(finiteNumber.min(0).max(12), DEFAULT_SETTINGS.crossfadeDuration),
-    volumeNormalization: field(z.boolean(), DEFAULT_SETTINGS.volumeNormalization),
-    defaultVolume: field(finiteNumber.min(0).max(1), DEFAULT_SETTINGS.defaultVolume),
-    notifications: field(z.boolean(), DEFAULT_SETTINGS.notifications),
-    business: field(storedBusiness as z.ZodType<BusinessSettings>, () => ({ ...DEFAULT_SETTINGS.business })),
-    resumePlaybackOnLogin: field(z.boolean(), DEFAULT_SETTINGS.resumePlaybackOnLogin),
-  })
-  .transform((stored) => {
-    const business = Object.fromEntries(Object.entries(stored.business).filter(([, v]) => v !== undefined));
-    return { ...stored, business };
-  });
+export const settingsSchema: z.ZodType<Settings> = z.looseObject({
+  theme: field(text(32), DEFAULT_SETTINGS.theme),
+  accentColor: field(hexColor, DEFAULT_SETTINGS.accentColor),
+  crossfadeDuration: field(within(0, 12), DEFAULT_SETTINGS.crossfadeDuration),
+  volumeNormalization: field(z.boolean(), DEFAULT_SETTINGS.volumeNormalization),
+  defaultVolume: field(within(0, 1), DEFAULT_SETTINGS.defaultVolume),
+  notifications: field(z.boolean(), DEFAULT_SETTINGS.notifications),
+  business: field(storedBusiness as z.ZodType<BusinessSettings>, () => ({ ...DEFAULT_SETTINGS.business })),
+  resumePlaybackOnLogin: field(z.boolean(), DEFAULT_SETTINGS.resumePlaybackOnLogin),
+});
 
 /** The stored record merged over the defaults; unparsable text gives the defaults. */
 export const settingsStore = createJsonStore<Settings>({

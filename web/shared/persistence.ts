@@ -236,11 +236,11 @@ export function decodeStored<T>(key: string, raw: string | null, schema: z.ZodTy
     return { status: 'unreadable' };
   }
   if (repairs === 0) return { status: 'valid', value: result.data };
-  let mended: string | null = null;
+  let mended: string | null;
   try {
     mended = JSON.stringify(result.data);
   } catch {
-    mended = null;
+    mended = null; // then the key is removed: the store starts from its mended value in memory
   }
   setAside(key, raw, 'mended', mended);
   return { status: 'mended', value: result.data };

@@ -3,11 +3,9 @@
 // every change, written through, re-read when another window changes a key. The
 // audio graph follows it; the settings screen writes it.
 import { useSyncExternalStore } from 'react';
-import { z } from 'zod';
 import { readStored, readString, writeJson, writeString } from '@/shared/persistence';
 import { KEY_EQ_BANDS, KEY_EQ_PRESET } from '@/shared/storage-keys';
-import { field, finiteNumber } from '@/shared/stored-schema';
-import { clampGain, EQ_BAND_COUNT, EQ_PRESETS, flatGains, isPresetName, type EqPreset } from './bands';
+import { clampGain, EQ_BAND_COUNT, EQ_PRESETS, flatGains, isPresetName, storedGains, type EqPreset } from './bands';
 
 export interface EqualizerState {
   readonly preset: EqPreset;
@@ -20,9 +18,6 @@ function readPreset(): EqPreset {
   const name = readString(KEY_EQ_PRESET);
   return name === 'custom' || isPresetName(name) ? name : 'flat';
 }
-
-/** Ten gains, clamped; a band that is not a number is flat (0 dB). Another length is refused. */
-const storedGains = z.array(field(finiteNumber.transform(clampGain), 0)).length(EQ_BAND_COUNT);
 
 function readState(): EqualizerState {
   return { preset: readPreset(), gains: readStored(KEY_EQ_BANDS, storedGains) ?? flatGains() };
