@@ -74,7 +74,10 @@ export const useUIStore = createPersistedStore<UIState, { currentPlaylist: Curre
     logPrefix: '[useUIStore]',
     partialize: (s) => ({ currentPlaylist: s.currentPlaylist }),
     schema: z.object({
-      currentPlaylist: field(z.looseObject({ id: z.string(), name: field(z.string(), '') }).nullable()),
+      // The playlist record a screen opened: its id, name and track list checked, the rest kept as it is.
+      currentPlaylist: field(
+        z.looseObject({ id: z.string(), name: field(z.string(), ''), trackIds: field(z.array(z.unknown())) }).nullable(),
+      ),
     }) as z.ZodType<Partial<UIState>>,
     // Other windows follow through the broadcast channel instead.
     crossWindow: false,
