@@ -7,6 +7,7 @@ import { useLikeSync } from '@/library';
 import { useOptionalAuth } from '@/account';
 import { readString, writeString } from '@/shared/persistence';
 import { AppRoutes } from './routes';
+import { ErrorBoundary } from './ErrorBoundary';
 import { OverlayBoundary as Overlay } from './OverlayBoundary';
 import { useSettings } from '@/settings';
 import { KEY_IOS_INSTALL_PROMPT_DISMISSED } from '@/shared/storage-keys';
@@ -102,8 +103,12 @@ export function AppShell() {
       <AudioGraphProvider crossfadeSeconds={settings.crossfadeDuration ?? 3}>
         <AppRoutes />
         <div className="player-area" style={hidePlayer ? { display: 'none' } : undefined}>
-          <PlayerBar />
-          <MiniPlayer />
+          {/* The bar only shows and drives the player: if it fails, the decks (in the
+              player provider) play on and its error card can be closed. */}
+          <ErrorBoundary variant="overlay" area="player-bar">
+            <PlayerBar />
+            <MiniPlayer />
+          </ErrorBoundary>
         </div>
       </AudioGraphProvider>
 
