@@ -7,6 +7,8 @@ import { useLikeSync } from '@/library';
 import { useOptionalAuth } from '@/account';
 import { readString, writeString } from '@/shared/persistence';
 import { AppRoutes } from './routes';
+import { ErrorBoundary } from './ErrorBoundary';
+import { OverlayBoundary as Overlay } from './OverlayBoundary';
 import { useSettings } from '@/settings';
 import { KEY_IOS_INSTALL_PROMPT_DISMISSED } from '@/shared/storage-keys';
 import { useUIStore } from '@/shared/ui-store';
@@ -101,38 +103,48 @@ export function AppShell() {
       <AudioGraphProvider crossfadeSeconds={settings.crossfadeDuration ?? 3}>
         <AppRoutes />
         <div className="player-area" style={hidePlayer ? { display: 'none' } : undefined}>
-          <PlayerBar />
-          <MiniPlayer />
+          {/* The bar only shows and drives the player: if it fails, the decks (in the
+              player provider) play on and its error card can be closed. */}
+          <ErrorBoundary variant="overlay" area="player-bar">
+            <PlayerBar />
+            <MiniPlayer />
+          </ErrorBoundary>
         </div>
       </AudioGraphProvider>
 
-      {!bare && <Suspense fallback={null}><SearchModal /></Suspense>}
+      {/* Each overlay has its own error boundary: a failing dialog or widget never
+          takes the screens, the player or the schedule with it. */}
+      {!bare && (
+        <Overlay area="search">
+          <SearchModal />
+        </Overlay>
+      )}
 
       {!bare && signedIn && (
-        <Suspense fallback={null}>
+        <Overlay area="support-widget">
           <SAVChatWidget />
-        </Suspense>
+        </Overlay>
       )}
 
       {/* The now-playing view, the queue drawer, the keyboard shortcuts and the
           track announcer are mounted by the player provider itself. */}
 
       {!hasAcknowledgedAIDisclosure && (
-        <Suspense fallback={null}>
+        <Overlay area="ai-disclosure">
           <AIDisclosureDialog />
-        </Suspense>
+        </Overlay>
       )}
 
       {!bare && hasAcknowledgedAIDisclosure && showOnboarding && (
-        <Suspense fallback={null}>
+        <Overlay area="onboarding">
           <Onboarding onComplete={onOnboardingComplete} />
-        </Suspense>
+        </Overlay>
       )}
 
       {!bare && hasAcknowledgedAIDisclosure && (
-        <Suspense fallback={null}>
+        <Overlay area="player-tour">
           <PlayerTour />
-        </Suspense>
+        </Overlay>
       )}
 
       <Suspense fallback={null}>

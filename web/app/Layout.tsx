@@ -1,9 +1,10 @@
 import { Suspense } from 'react';
-import { Outlet } from 'react-router';
+import { Outlet, useLocation } from 'react-router';
 import { Menu, X } from 'lucide-react';
 import { MigrationBanner } from '@/views/compliance/MigrationBanner';
 import { RouteSkeleton } from './components/RouteSkeleton';
 import { BottomTabs } from './BottomTabs';
+import { ErrorBoundary } from './ErrorBoundary';
 import { LogoText } from './Logo';
 import { Sidebar } from './Sidebar';
 import { useNarrowScreen } from '@/shared/platform';
@@ -16,6 +17,7 @@ export function Layout() {
   const sidebarOpen = useUIStore((s) => s.sidebarOpen);
   const toggleSidebar = useUIStore((s) => s.toggleSidebar);
   const closeSidebar = useUIStore((s) => s.closeSidebar);
+  const { pathname } = useLocation();
 
   return (
     <div className={`app-layout${isNarrow ? ' is-mobile-refonte' : ''}`}>
@@ -41,10 +43,14 @@ export function Layout() {
         <Sidebar />
       </div>
       <main id="main" className="main-content" tabIndex={-1}>
-        <MigrationBanner />
-        <Suspense fallback={<RouteSkeleton />}>
-          <Outlet />
-        </Suspense>
+        {/* A failing screen (or screen code that fails to load) stays in here: the
+            sidebar, the player and the schedule go on; another route clears it. */}
+        <ErrorBoundary variant="screen" area="route" resetKey={pathname}>
+          <MigrationBanner />
+          <Suspense fallback={<RouteSkeleton />}>
+            <Outlet />
+          </Suspense>
+        </ErrorBoundary>
       </main>
       {isNarrow && <BottomTabs />}
     </div>

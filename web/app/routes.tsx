@@ -1,13 +1,14 @@
 // The route table: open routes outside the layout, signed-in routes inside the
 // guard and the layout. Every screen loads on first use.
 import { lazy, Suspense, type ComponentType, type LazyExoticComponent } from 'react';
-import { Route, Routes, useNavigate } from 'react-router';
+import { Route, Routes, useLocation, useNavigate } from 'react-router';
 import { RequireAuth } from '@/account';
 import { usePlayerActions, usePlayerState } from '@/player';
 import type { ScreenActions, SelectablePlaylist } from '@/views/shared/screen-props';
 import { useSelectPlaylist } from '@/views/shared/screen-actions';
 import type { EmployeeViewProps } from '@/views/employee/EmployeeView';
 import { RouteSkeleton } from './components/RouteSkeleton';
+import { ErrorBoundary } from './ErrorBoundary';
 import { Layout } from './Layout';
 import { useUIStore } from '@/shared/ui-store';
 
@@ -93,8 +94,14 @@ function EmployeeRoute() {
   );
 }
 
+/** An open route's screen: its failure stays on its page, the player goes on. */
 function Open({ children }: { children: React.ReactNode }) {
-  return <Suspense fallback={<RouteSkeleton />}>{children}</Suspense>;
+  const { pathname } = useLocation();
+  return (
+    <ErrorBoundary variant="screen" area="route" resetKey={pathname}>
+      <Suspense fallback={<RouteSkeleton />}>{children}</Suspense>
+    </ErrorBoundary>
+  );
 }
 
 export function AppRoutes() {

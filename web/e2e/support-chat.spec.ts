@@ -222,7 +222,12 @@ test('a full storage neither stops nor replaces the answer: the saves are few, a
   await expect(answer).toContainText('Précisez votre question');
   await expect(answer).toContainText('entre 0 et 12 secondes');
   await expect(answer).not.toContainText('difficulté technique');
-  await expect(page.getByText("Conversation non enregistrée : l'espace de stockage de l'application est plein.")).toHaveCount(1);
+  // One notice for the whole streamed answer (the one text of every failed save).
+  await expect(
+    page.getByText(
+      "Modification non enregistrée : l'espace de stockage de l'application est plein ou indisponible. Elle reste active jusqu'à la fermeture de l'application.",
+    ),
+  ).toHaveCount(1);
   const writes = await page.evaluate(() => (window as unknown as { __savWrites: number }).__savWrites);
   // The question, the first piece, one save a second at most, and the end.
   expect(writes).toBeGreaterThanOrEqual(3);

@@ -3,6 +3,7 @@
 // skip every member.
 import { useMemo } from 'react';
 import { createJsonStore, useJsonStore } from '@/shared/persistence';
+import { listOf, trackId } from '@/shared/stored-schema';
 import { KEY_BANNED } from '@/shared/storage-keys';
 import { toast } from '@/shared/ui/toast';
 import { capture } from '@/telemetry/capture';
@@ -12,7 +13,7 @@ export const bannedTracksStore = createJsonStore<number[]>({
   logPrefix: '[useBannedTracks]',
   fallback: () => [],
   // Only integer ids are track ids; anything else in the array is dropped.
-  parse: (raw) => (Array.isArray(raw) ? [...new Set(raw.filter((id): id is number => Number.isInteger(id)))] : undefined),
+  schema: listOf(trackId).transform((ids) => [...new Set(ids)]),
 });
 
 /** The banned ids now, outside components (player rules, schedule). */

@@ -1,6 +1,8 @@
 // The business profile that steers recommendations (stored as { state, version: 0 }).
 // It does not follow other windows: each window keeps what it loaded.
+import { z } from 'zod';
 import { createPersistedStore } from '@/shared/persistence';
+import { field, finiteNumber, listOf, recordOf } from '@/shared/stored-schema';
 import { KEY_BUSINESS } from '@/shared/storage-keys';
 
 export interface BusinessProfileFields {
@@ -53,11 +55,30 @@ function pickFields(state: BusinessProfileFields): BusinessProfileFields {
   return out as unknown as BusinessProfileFields;
 }
 
+const text = z.string().nullable();
+const texts = listOf(z.string()).nullable();
+
+/** The stored fields, each of its type (the values themselves are not checked); a wrong one keeps its default. */
+const storedProfile = z.object({
+  businessType: field(text),
+  businessName: field(text),
+  address: field(text),
+  moods: field(texts),
+  completedAt: field(finiteNumber.nullable()),
+  ambiance: field(text),
+  energyLevel: field(text),
+  lyricsPreference: field(text),
+  daypartMode: field(text),
+  negativeFilters: field(texts),
+  sourceMetadata: field(recordOf(z.string())),
+}) as z.ZodType<Partial<BusinessStore>>;
+
 export const useBusinessStore = createPersistedStore<BusinessStore, BusinessProfileFields>(
   {
     key: KEY_BUSINESS,
     logPrefix: '[useBusinessStore]',
     partialize: pickFields,
+    schema: storedProfile,
     crossWindow: false,
   },
   (set) => ({

@@ -1,6 +1,8 @@
 // Liked tracks and liked catalog playlists: sets stored as JSON arrays.
 import { useMemo } from 'react';
+import { z } from 'zod';
 import { createJsonStore, useJsonStore } from '@/shared/persistence';
+import { listOf } from '@/shared/stored-schema';
 import { EVENT_LIKE_SYNC, KEY_LIKED, KEY_LIKED_PLAYLISTS } from '@/shared/storage-keys';
 import { capture } from '@/telemetry/capture';
 
@@ -10,15 +12,17 @@ export interface LikeSyncDetail {
   action: 'add' | 'remove';
 }
 
-function idArray<T>(raw: unknown): T[] | undefined {
-  return Array.isArray(raw) ? [...new Set(raw as T[])] : undefined;
+/** A set stored as an array: members of another type are dropped, duplicates merged. */
+function idSet<T>(member: z.ZodType<T>): z.ZodType<T[]> {
+  return listOf(member).transform((ids) => [...new Set(ids)]) as unknown as z.ZodType<T[]>;
 }
 
 export const likedTracksStore = createJsonStore<(number | string)[]>({
   key: KEY_LIKED,
   logPrefix: '[useLikedTracks]',
   fallback: () => [],
-  parse: idArray,
+  // Strict membership: 12 and "12" are two members.
+  schema: idSet<number | string>(z.union([z.number().int(), z.string()])),
   badReload: 'keep',
 });
 
@@ -26,7 +30,7 @@ export const likedPlaylistsStore = createJsonStore<string[]>({
   key: KEY_LIKED_PLAYLISTS,
   logPrefix: '[useLikedPlaylists]',
   fallback: () => [],
-  parse: idArray,
+  schema: idSet(z.string()),
   badReload: 'keep',
 });
 

@@ -3,11 +3,12 @@
 // playlists of its business type in its library, once. It writes through the
 // liked-playlists store, so the screens show them at once and the next like
 // builds on them.
-import { readJson, readString, writeString } from '@/shared/persistence';
-import { KEY_LIKED_PLAYLISTS, KEY_MIGRATION_BANNER_DISMISSED_AT, KEY_MIGRATION_VERSION, KEY_ONBOARDED } from '@/shared/storage-keys';
+import { readString, writeString } from '@/shared/persistence';
+import { KEY_LIKED_PLAYLISTS, KEY_MIGRATION_BANNER_DISMISSED_AT, KEY_MIGRATION_VERSION } from '@/shared/storage-keys';
 import { useUIStore } from '@/shared/ui-store';
 import { capture } from '@/telemetry';
 import { likedPlaylistsStore } from './liked';
+import { readOnboardingRecord } from './onboarding';
 
 export const CURRENT_MIGRATION = 2;
 
@@ -48,29 +49,25 @@ export function runLocalMigration(enabled = true): MigrationOutcome {
   if (!enabled) return skip('flag_disabled');
   if (storedVersion() >= CURRENT_MIGRATION) return skip('already_migrated');
 
-  const onboardedRaw = readString(KEY_ONBOARDED);
-  if (onboardedRaw === null) {
+  const onboarded = readOnboardingRecord();
+  if (onboarded.status === 'absent') {
     writeVersion();
     return skip('new_user_no_onboarding');
   }
-  let onboarded: unknown;
-  try {
-    onboarded = JSON.parse(onboardedRaw);
-  } catch {
+  if (onboarded.status === 'unreadable') {
     writeVersion();
     capture('migration_v2_skipped', { reason: 'corrupted_onboarded' });
     return skip('corrupted_onboarded');
   }
 
-  const businessType = (onboarded as { businessType?: unknown } | null)?.businessType;
+  const businessType = onboarded.value.businessType;
   if (typeof businessType !== 'string' || !Object.prototype.hasOwnProperty.call(MIGRATION_SEEDS, businessType)) {
     writeVersion();
     capture('migration_v2_skipped', { reason: 'no_business_type', businessType: typeof businessType === 'string' ? businessType : null });
     return skip('no_business_type', true);
   }
 
-  const liked = readJson(KEY_LIKED_PLAYLISTS);
-  if (Array.isArray(liked) && liked.length > 0) {
+  if (likedPlaylistsStore.get().length > 0) {
     writeVersion();
     return skip('already_has_likes');
   }

@@ -1,5 +1,7 @@
 // Guidance flags: whether onboarding and the two tours are done.
-import { readString, removeKey, writeString } from '@/shared/persistence';
+import { z } from 'zod';
+import { decodeStored, readString, removeKey, writeString, type StoredRead } from '@/shared/persistence';
+import { field, finiteNumber, listOf } from '@/shared/stored-schema';
 import { KEY_ONBOARDED, KEY_PLAYER_TOUR_COMPLETED, KEY_PLAYLIST_TOUR_COMPLETED } from '@/shared/storage-keys';
 
 export const ONBOARDING_KEYS = Object.freeze({
@@ -13,6 +15,21 @@ export interface OnboardingRecord {
   moods: string[];
   completedAt: number;
   [answer: string]: unknown;
+}
+
+/** The stored answers: each known one of its type (a wrong one is left out), the others as they are. */
+const storedOnboarding = z.looseObject({
+  businessType: field(z.string()),
+  moods: field(listOf(z.string())),
+  completedAt: field(finiteNumber),
+}) as z.ZodType<Partial<OnboardingRecord>>;
+
+/**
+ * The stored onboarding answers through their schema. An unusable record is kept
+ * aside and replaced by an empty one: onboarding stays done.
+ */
+export function readOnboardingRecord(): StoredRead<Partial<OnboardingRecord>> {
+  return decodeStored(ONBOARDING_KEYS.ONBOARDED, readString(ONBOARDING_KEYS.ONBOARDED), storedOnboarding, {});
 }
 
 /** Onboarding is needed while nothing is stored under its key. */

@@ -1,5 +1,7 @@
 // The playlists a shop builds itself, newest first unless reordered.
+import { z } from 'zod';
 import { createJsonStore, useJsonStore } from '@/shared/persistence';
+import { field, finiteNumber, listOf, trackId } from '@/shared/stored-schema';
 import { EVENT_USER_PLAYLISTS_CHANGED, KEY_USER_PLAYLISTS } from '@/shared/storage-keys';
 import { capture } from '@/telemetry/capture';
 import { generateId } from '@/shared/ids';
@@ -18,12 +20,24 @@ export interface UserPlaylist {
 
 export type UserPlaylistMeta = Partial<Pick<UserPlaylist, 'name' | 'description' | 'cover'>>;
 
+/**
+ * A stored playlist: without an id or a name it is dropped; its other fields fall
+ * back one by one (a bad track id is dropped, not the playlist).
+ */
+const storedPlaylist: z.ZodType<UserPlaylist> = z.object({
+  id: z.string().min(1),
+  name: z.string(),
+  description: field(z.string(), ''),
+  cover: field(z.string().nullable(), null),
+  trackIds: field(listOf(trackId), () => []),
+  createdAt: field(finiteNumber, 0),
+});
+
 export const userPlaylistsStore = createJsonStore<UserPlaylist[]>({
   key: KEY_USER_PLAYLISTS,
   logPrefix: '[useUserPlaylists]',
   fallback: () => [],
-  // Records are taken as they are; only the list itself is checked.
-  parse: (raw) => (Array.isArray(raw) ? (raw as UserPlaylist[]) : undefined),
+  schema: listOf(storedPlaylist),
   // Code that writes the key directly announces it with this event.
   reloadOn: [EVENT_USER_PLAYLISTS_CHANGED],
 });

@@ -18,7 +18,7 @@ import { setTrackIndex, usePlayerStore } from './store/playerStore';
 import { ActionsContext, StateContext, type PlayerActionsValue, type PlayerStateValue } from './player-context';
 import { PlayerShortcuts } from './views/PlayerShortcuts';
 import { TrackAnnouncer } from './views/TrackAnnouncer';
-import { PlayerOverlays } from './views/PlayerOverlays';
+import { PlayerOverlays, type OverlayBoundary } from './views/PlayerOverlays';
 
 function useActions(): PlayerActionsValue {
   const activeAudioElementRef = useRef<HTMLAudioElement | null>(null);
@@ -97,7 +97,12 @@ function useVisiblePosition(): { currentTime: number; duration: number } {
   return { currentTime, duration };
 }
 
-export function PlayerProvider({ children }: { children: ReactNode }) {
+/**
+ * `overlayBoundary` wraps each of the player's own overlays (now-playing view, queue
+ * drawer): the shell gives its error boundary, so a failing overlay never takes the
+ * decks with it.
+ */
+export function PlayerProvider({ children, overlayBoundary }: { children: ReactNode; overlayBoundary?: OverlayBoundary }) {
   const currentTrack = usePlayerStore((s) => s.currentTrack);
   const isPlaying = usePlayerStore((s) => s.isPlaying);
   const playlist = usePlayerStore((s) => s.playlist);
@@ -161,7 +166,7 @@ export function PlayerProvider({ children }: { children: ReactNode }) {
         <Player onTimeUpdate={actions.handleTimeUpdate} onAudioRef={actions.registerAudioRef} />
         <TrackAnnouncer />
         {inRouter && <PlayerShortcuts />}
-        <PlayerOverlays />
+        <PlayerOverlays boundary={overlayBoundary} />
       </StateContext.Provider>
     </ActionsContext.Provider>
   );

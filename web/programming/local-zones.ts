@@ -1,5 +1,7 @@
 // Zones kept on this device (creation order), under tunevara:local-zones.
+import { z } from 'zod';
 import { createJsonStore, useJsonStore } from '@/shared/persistence';
+import { field, listOf } from '@/shared/stored-schema';
 import { KEY_LOCAL_ZONES } from '@/shared/storage-keys';
 import { generateId } from '@/shared/ids';
 
@@ -16,11 +18,24 @@ export interface ZoneRecord {
   [field: string]: unknown;
 }
 
+/** A stored zone needs an id and a name; a wrong optional field is left out. */
+const storedZone = z.looseObject({
+  id: z.string(),
+  name: z.string(),
+  deviceType: field(z.string()),
+  deviceId: field(z.string().nullable()),
+  volume: field(z.number().min(0).max(1)),
+  isPlaying: field(z.boolean()),
+  currentTrackId: field(z.number().int().nullable()),
+  isLocal: field(z.boolean()),
+  createdAt: field(z.string()),
+}) as unknown as z.ZodType<ZoneRecord>;
+
 export const localZonesStore = createJsonStore<ZoneRecord[]>({
   key: KEY_LOCAL_ZONES,
   logPrefix: '[localZones]',
   fallback: () => [],
-  parse: (raw) => (Array.isArray(raw) ? (raw as unknown[]).filter((z): z is ZoneRecord => typeof z === 'object' && z !== null && typeof (z as ZoneRecord).id === 'string') : undefined),
+  schema: listOf(storedZone),
 });
 
 export const localZones = {

@@ -2,8 +2,9 @@
 // to tunevara:schedule-v1, re-read when another window changes it. Every operation
 // takes effect at once; a failed save keeps the change in memory (it still drives
 // playback) and tells the user.
-import { toast } from '@/shared/ui/toast';
+import { z } from 'zod';
 import { createJsonStore, useJsonStore } from '@/shared/persistence';
+import { field, finiteNumber, listOf, recordOf } from '@/shared/stored-schema';
 import { EVENT_SCHEDULE_CHANGED, KEY_SCHEDULE } from '@/shared/storage-keys';
 import { onUserPlaylistDeleted } from '@/library';
 import { generateId } from '@/shared/ids';
@@ -18,16 +19,33 @@ import {
   type ScheduleSet,
 } from './schedule-storage';
 
+/** A stored set: without an id it is dropped; a bad day or grid entry is dropped alone. */
+const storedSet = z.object({
+  id: z.string(),
+  days: field(listOf(z.number().int().min(0).max(6)), () => []),
+  grid: field(recordOf(z.string()), () => ({})),
+  createdAt: field(finiteNumber),
+  updatedAt: field(finiteNumber),
+});
+
+/** The stored record, checked part by part, then given the loading rules (order, hour keys, dates). */
+const storedSchedule = z
+  .object({
+    _v: z.literal(1),
+    sets: field(listOf(storedSet), () => []),
+    lastLaunchedAt: field(finiteNumber),
+    engineState: field(z.enum(['idle', 'armed']), 'idle'),
+  })
+  .transform((record) => normalizeScheduleRecord(record));
+
+// A failed save keeps the change in memory, where it still drives playback; the
+// store tells the owner.
 export const scheduleStore = createJsonStore<ScheduleRecord>({
   key: KEY_SCHEDULE,
   logPrefix: '[useSchedule]',
   fallback: emptyScheduleRecord,
-  parse: (raw) => normalizeScheduleRecord(raw),
+  schema: storedSchedule,
   changeEvent: EVENT_SCHEDULE_CHANGED,
-  onPersistFailed: () =>
-    toast.error("La programmation n'a pas pu être enregistrée sur cet appareil. Elle reste active jusqu'à la fermeture de l'application.", {
-      id: 'schedule-persist-failed',
-    }),
 });
 
 const update = (fn: (record: ScheduleRecord) => ScheduleRecord) => scheduleStore.set(fn);

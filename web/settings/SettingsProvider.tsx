@@ -2,9 +2,9 @@
 // acknowledgement, served to the shell and the screens.
 import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from 'react';
 import { pendingDisclosure, sendPending } from '@/account/establishment/pending-sync';
-import { isOnboardingNeeded } from '@/library/onboarding';
-import { readJson, readString, removeKey, writeString } from '@/shared/persistence';
-import { KEY_AI_DISCLOSURE_ACKNOWLEDGED, KEY_ONBOARDED } from '@/shared/storage-keys';
+import { isOnboardingNeeded, readOnboardingRecord } from '@/library/onboarding';
+import { readString, removeKey, writeString } from '@/shared/persistence';
+import { KEY_AI_DISCLOSURE_ACKNOWLEDGED } from '@/shared/storage-keys';
 import { resetSettings, updateSettings, useSettingsRecord, type Settings } from './settings-store';
 import { applyAccent, applyTheme } from './theme';
 
@@ -26,7 +26,10 @@ const SettingsContext = createContext<SettingsContextValue | null>(null);
 export function SettingsProvider({ children }: { children: ReactNode }) {
   const settings = useSettingsRecord();
   const [showOnboarding, setShowOnboarding] = useState(isOnboardingNeeded);
-  const [userPrefs, setUserPrefs] = useState<unknown>(() => readJson(KEY_ONBOARDED) ?? null);
+  const [userPrefs, setUserPrefs] = useState<unknown>(() => {
+    const stored = readOnboardingRecord();
+    return stored.status === 'valid' || stored.status === 'mended' ? stored.value : null;
+  });
   const [hasAcknowledgedAIDisclosure, setAcknowledged] = useState(
     () => readString(KEY_AI_DISCLOSURE_ACKNOWLEDGED) === 'true',
   );

@@ -1,5 +1,20 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { createJsonStore, createPersistedStore } from './persistence';
+import { z } from 'zod';
+
+const toasts = vi.hoisted(() => ({ error: vi.fn() }));
+vi.mock('./ui/toast', () => ({ toast: toasts }));
+
+import {
+  createJsonStore,
+  createPersistedStore,
+  reportUnreadableStoredValuesTo,
+  SAVE_FAILED_BURST_MS,
+  SAVE_FAILED_TOAST,
+  unreadableKey,
+  UNREADABLE_KEEP_CHARS,
+  writeString,
+} from './persistence';
+import { field, listOf } from './stored-schema';
 
 function fireStorage(key: string | null, newValue: string | null) {
   window.dispatchEvent(new StorageEvent('storage', { key, newValue }));
@@ -21,7 +36,13 @@ function counterStore(stored?: string, extra: { crossWindow?: boolean } = {}) {
   const key = `tunevara:test-${++storeSeq}`;
   if (stored !== undefined) localStorage.setItem(key, stored);
   const store = createPersistedStore<Counter, Pick<Counter, 'count' | 'label'>>(
-    { key, logPrefix: '[test]', partialize: (s) => ({ count: s.count, label: s.label }), ...extra },
+    {
+      key,
+      logPrefix: '[test]',
+      partialize: (s) => ({ count: s.count, label: s.label }),
+      schema: z.object({ count: field(z.number()), label: field(z.string()) }),
+      ...extra,
+    },
     (set) => ({ count: 1, label: 'a', open: false, inc: () => set((s) => ({ count: s.count + 1 })) }),
   );
   return { key, store };
@@ -93,7 +114,7 @@ describe('plain-JSON stores', () => {
       key,
       logPrefix: '[nums]',
       fallback: () => [],
-      parse: (raw) => (Array.isArray(raw) ? (raw as number[]) : undefined),
+      schema: listOf(z.number()),
       changeEvent,
     });
 
@@ -147,5 +168,106 @@ describe('plain-JSON stores', () => {
     expect(store.set([1])).toBe(false);
     expect(store.get()).toEqual([1]);
     expect(warn.mock.calls[0][0]).toBe('[nums] persist failed:');
+  });
+});
+
+describe('stored values that cannot be read as they are', () => {
+  const reported = vi.fn();
+  reportUnreadableStoredValuesTo(reported);
+
+  const playlists = (key: string) =>
+    createJsonStore({
+      key,
+      logPrefix: '[lists]',
+      fallback: () => [],
+      schema: listOf(z.object({ id: z.string(), tracks: field(listOf(z.number()), () => []) })),
+    });
+
+  it.each([
+    // name, stored text, value read, text left under the key
+    ['a null among the entries', '[{"id":"a"},null,{"id":"b","tracks":[1]}]', [{ id: 'a', tracks: [] }, { id: 'b', tracks: [1] }], '[{"id":"a","tracks":[]},{"id":"b","tracks":[1]}]'],
+    ['a bad element inside an entry', '[{"id":"a","tracks":[1,"x",2]}]', [{ id: 'a', tracks: [1, 2] }], '[{"id":"a","tracks":[1,2]}]'],
+    ['a bad field of an entry', '[{"id":"a","tracks":"many"}]', [{ id: 'a', tracks: [] }], '[{"id":"a","tracks":[]}]'],
+    ['not a list', '{"id":"a"}', [], null],
+    ['not JSON', '[{"id":', [], null],
+  ])('%s: keeps the valid parts, sets the text aside, reports once', (_name, stored, expected, left) => {
+    const key = `tunevara:lists-${++storeSeq}`;
+    localStorage.setItem(key, stored);
+    reported.mockClear();
+    vi.spyOn(console, 'warn').mockImplementation(() => {});
+    const store = playlists(key);
+    expect(store.get()).toEqual(expected);
+    expect(localStorage.getItem(unreadableKey(key))).toBe(stored);
+    expect(localStorage.getItem(key)).toBe(left);
+    // Read again (another window wrote the same bad text): still one report.
+    localStorage.setItem(key, stored);
+    store.reload();
+    expect(reported).toHaveBeenCalledTimes(1);
+    expect(reported.mock.calls[0][0]).toMatchObject({ key });
+  });
+
+  it('leaves a valid value alone and reports nothing', () => {
+    const key = `tunevara:lists-${++storeSeq}`;
+    localStorage.setItem(key, '[{"id":"a","tracks":[3]}]');
+    reported.mockClear();
+    expect(playlists(key).get()).toEqual([{ id: 'a', tracks: [3] }]);
+    expect(localStorage.getItem(unreadableKey(key))).toBeNull();
+    expect(reported).not.toHaveBeenCalled();
+  });
+
+  it('keeps only the beginning of a long text aside, and the original in place when storage is full', () => {
+    vi.spyOn(console, 'warn').mockImplementation(() => {});
+    const long = `[${'"x",'.repeat(UNREADABLE_KEEP_CHARS)}`;
+    const key = `tunevara:lists-${++storeSeq}`;
+    localStorage.setItem(key, long);
+    playlists(key);
+    expect(localStorage.getItem(unreadableKey(key))).toHaveLength(UNREADABLE_KEEP_CHARS);
+
+    const full = `tunevara:lists-${++storeSeq}`;
+    localStorage.setItem(full, '[null]');
+    vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+      throw new DOMException('full', 'QuotaExceededError');
+    });
+    expect(playlists(full).get()).toEqual([]);
+    expect(localStorage.getItem(full)).toBe('[null]');
+  });
+
+  it('mends an enveloped store field by field', () => {
+    vi.spyOn(console, 'warn').mockImplementation(() => {});
+    const { key, store } = counterStore('{"state":{"count":"many","label":"b"},"version":0}');
+    expect(store.getState().count).toBe(1);
+    expect(store.getState().label).toBe('b');
+    expect(localStorage.getItem(unreadableKey(key))).toBe('{"state":{"count":"many","label":"b"},"version":0}');
+    expect(JSON.parse(localStorage.getItem(key)!)).toEqual({ state: { label: 'b' }, version: 0 });
+  });
+});
+
+describe('failed saves', () => {
+  it('tell the owner once per burst of failures, whatever the store', () => {
+    vi.useFakeTimers();
+    try {
+      vi.spyOn(console, 'warn').mockImplementation(() => {});
+      vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+        throw new DOMException('full', 'QuotaExceededError');
+      });
+      vi.advanceTimersByTime(SAVE_FAILED_BURST_MS * 2); // clear of any earlier burst
+      toasts.error.mockClear();
+      const { store } = counterStore();
+      for (let i = 0; i < 5; i++) {
+        store.getState().inc();
+        vi.advanceTimersByTime(1000);
+      }
+      expect(writeString('tunevara:other', 'x')).toBe(false);
+      expect(toasts.error).toHaveBeenCalledTimes(1);
+      expect(toasts.error).toHaveBeenCalledWith(SAVE_FAILED_TOAST, expect.objectContaining({ id: 'storage-save-failed' }));
+      expect(store.getState().count).toBe(6);
+
+      // After a quiet spell, the next failure is a new burst.
+      vi.advanceTimersByTime(SAVE_FAILED_BURST_MS);
+      store.getState().inc();
+      expect(toasts.error).toHaveBeenCalledTimes(2);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });

@@ -16,16 +16,15 @@
 //          key: KEY_PLAYER,
 //          logPrefix: '[usePlayerStore]',
 //          partialize: (s) => ({ volume: s.volume }),
-//          // optional: keep only stored fields of the right type
-//          sanitize: (raw) => (typeof raw.volume === 'number' ? { volume: raw.volume } : {}),
+//          // the stored fields: a wrong one is left out (the initial value stays)
+//          schema: z.object({ volume: field(z.number()) }),
 //        },
 //        (set) => ({ volume: 0.7, isPlaying: false, setVolume: (volume) => set({ volume }) }),
 //      );
 //
 //    Stored fields are laid over the initial state one by one; a stored version other
 //    than 0 is not loaded (zustand logs "State loaded from storage couldn't be migrated
-//    since no migrate function was provided"); unparsable values leave the defaults; a
-//    failed write is logged with the prefix and the change stays in memory.
+//    since no migrate function was provided"); unparsable values leave the defaults.
 //
 // 2. Plain-JSON keys (user playlists, likes, schedule, zones, history …):
 //
@@ -35,17 +34,29 @@
 //        key: KEY_LIKED,
 //        logPrefix: '[useLikedTracks]',
 //        fallback: () => [],
-//        parse: (raw) => (Array.isArray(raw) ? raw.filter(Number.isInteger) : undefined),
+//        schema: listOf(z.number().int()),
 //        changeEvent: EVENT_…,          // optional same-page window event
 //      });
 //      const liked = useJsonStore(likedStore);         // in a component
 //      likedStore.set((prev) => [...prev, 7]);         // anywhere
 //
-//    `parse` receives the parsed JSON and returns the value, or undefined when the
-//    shape is wrong (then `fallback()` is used).
+//    A value the schema refuses as a whole gives `fallback()`.
+//
+// Reading. Every stored JSON value goes through `decodeStored` with its key's schema
+// (built from shared/stored-schema.ts): valid parts are kept, bad fields dropped or
+// defaulted, bad list elements dropped one by one. When anything had to be mended,
+// the original text is kept aside under `tunevara:unreadable:<key>` (bounded, the
+// last one only), the mended value replaces it, and it is reported once per key.
+//
+// Writing. A failed write (storage full or refused) is logged with the store's
+// prefix, the change stays in memory for the run, and the owner is told by one
+// toast per burst of failures (SAVE_FAILED_TOAST).
 import { useSyncExternalStore } from 'react';
 import { create, type StateCreator, type StoreApi, type UseBoundStore, type Mutate } from 'zustand';
 import { persist, type PersistStorage, type StorageValue } from 'zustand/middleware';
+import { z } from 'zod';
+import { toast } from './ui/toast';
+import { countingRepairs } from './stored-schema';
 
 /** Local storage, or null when the webview refuses access to it. */
 export function safeLocalStorage(): Storage | null {
@@ -65,11 +76,30 @@ export function readString(key: string): string | null {
   }
 }
 
-/** Writes a raw string; returns false (after logging) when the write fails. */
+// ---------------------------------------------------------------------------
+// Failed writes
+
+/** The one notice of a save that failed, whatever the store. */
+export const SAVE_FAILED_TOAST =
+  "Modification non enregistrée : l'espace de stockage de l'application est plein ou indisponible. Elle reste active jusqu'à la fermeture de l'application.";
+/** Failures closer together than this are one burst, told by one toast. */
+export const SAVE_FAILED_BURST_MS = 10_000;
+
+let lastSaveFailureAt = Number.NEGATIVE_INFINITY;
+
+function noticeFailedSave(): void {
+  const now = Date.now();
+  const sameBurst = now - lastSaveFailureAt < SAVE_FAILED_BURST_MS;
+  lastSaveFailureAt = now;
+  if (!sameBurst) toast.error(SAVE_FAILED_TOAST, { id: 'storage-save-failed', duration: 8000 });
+}
+
+/** Writes a raw string; returns false (after logging and telling the owner) when the write fails. */
 export function writeString(key: string, value: string, logPrefix = '[storage]'): boolean {
   const storage = safeLocalStorage();
   if (!storage) {
     console.warn(`${logPrefix} persist failed: local storage unavailable`);
+    noticeFailedSave();
     return false;
   }
   try {
@@ -77,6 +107,7 @@ export function writeString(key: string, value: string, logPrefix = '[storage]')
     return true;
   } catch (error) {
     console.warn(`${logPrefix} persist failed:`, error);
+    noticeFailedSave();
     return false;
   }
 }
@@ -89,31 +120,136 @@ export function removeKey(key: string): void {
   }
 }
 
-/** Parses the JSON under a key; undefined when absent or unparsable. */
-export function readJson(key: string): unknown {
-  const raw = readString(key);
-  if (raw === null) return undefined;
+/** JSON text of a value; null (after logging and telling the owner) when it has none. */
+function encodeJson(value: unknown, logPrefix: string): string | null {
   try {
-    return JSON.parse(raw) as unknown;
-  } catch {
-    return undefined;
+    return JSON.stringify(value);
+  } catch (error) {
+    console.warn(`${logPrefix} persist failed:`, error);
+    noticeFailedSave();
+    return null;
   }
 }
 
 /** Writes a value as JSON; false (after logging) when the write fails. */
 export function writeJson(key: string, value: unknown, logPrefix = '[storage]'): boolean {
-  let text: string;
-  try {
-    text = JSON.stringify(value);
-  } catch (error) {
-    console.warn(`${logPrefix} persist failed:`, error);
-    return false;
-  }
-  return writeString(key, text, logPrefix);
+  const text = encodeJson(value, logPrefix);
+  return text !== null && writeString(key, text, logPrefix);
 }
 
 export function isPlainObject(value: unknown): value is Record<string, unknown> {
   return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
+// ---------------------------------------------------------------------------
+// Reading: one validation path for every stored JSON value
+
+/** Where the text of a value that could not be read as it was is kept aside. */
+export function unreadableKey(key: string): string {
+  return `tunevara:unreadable:${key}`;
+}
+
+/** At most this much of an unreadable text is kept aside (storage is small and shared). */
+export const UNREADABLE_KEEP_CHARS = 16_000;
+
+export interface UnreadableStoredValue {
+  key: string;
+  /** 'unparsable': not JSON; 'refused': not of the expected shape; 'mended': bad parts dropped or defaulted. */
+  problem: 'unparsable' | 'refused' | 'mended';
+  /** Length of the stored text. */
+  length: number;
+}
+
+type UnreadableReporter = (value: UnreadableStoredValue) => void;
+
+let reporter: UnreadableReporter | null = null;
+const waitingReports: UnreadableStoredValue[] = [];
+const reportedKeys = new Set<string>();
+
+/**
+ * Where unreadable stored values are reported (error reporting registers itself).
+ * Values met before it is set (stores read their key as soon as they load) are
+ * handed over then.
+ */
+export function reportUnreadableStoredValuesTo(next: UnreadableReporter): void {
+  reporter = next;
+  for (const value of waitingReports.splice(0)) next(value);
+}
+
+function reportOnce(value: UnreadableStoredValue): void {
+  if (reportedKeys.has(value.key)) return;
+  reportedKeys.add(value.key);
+  if (!reporter) {
+    waitingReports.push(value);
+    return;
+  }
+  try {
+    reporter(value);
+  } catch {
+    // reporting never stops a store from loading
+  }
+}
+
+/**
+ * Keeps the stored text aside, then puts the mended text in its place (or removes
+ * it when nothing could be used). When the text cannot be kept aside (storage full)
+ * it stays where it is: nothing is lost, and the next start tries again.
+ */
+function setAside(key: string, raw: string, problem: UnreadableStoredValue['problem'], mended: string | null): void {
+  const storage = safeLocalStorage();
+  try {
+    if (storage) {
+      storage.setItem(unreadableKey(key), raw.slice(0, UNREADABLE_KEEP_CHARS));
+      if (mended === null) storage.removeItem(key);
+      else storage.setItem(key, mended);
+    }
+  } catch {
+    // storage full or refused: the original stays in place
+  }
+  console.warn(`[storage] ${key}: stored value ${problem}, original kept aside under ${unreadableKey(key)}`);
+  reportOnce({ key, problem, length: raw.length });
+}
+
+export type StoredRead<T> =
+  | { status: 'absent' }
+  | { status: 'valid' | 'mended'; value: T }
+  | { status: 'unreadable' };
+
+/**
+ * Reads stored text through its key's schema (see the top of this file). An
+ * unusable value is removed, or replaced by `replacement` where the mere presence
+ * of the key means something (onboarding done).
+ */
+export function decodeStored<T>(key: string, raw: string | null, schema: z.ZodType<T>, replacement?: T): StoredRead<T> {
+  if (raw === null) return { status: 'absent' };
+  const instead = replacement === undefined ? null : JSON.stringify(replacement);
+  let parsed: unknown;
+  try {
+    parsed = JSON.parse(raw) as unknown;
+  } catch {
+    setAside(key, raw, 'unparsable', instead);
+    return { status: 'unreadable' };
+  }
+  const { result, repairs } = countingRepairs(() => schema.safeParse(parsed));
+  if (!result.success) {
+    setAside(key, raw, 'refused', instead);
+    return { status: 'unreadable' };
+  }
+  if (repairs === 0) return { status: 'valid', value: result.data };
+  let mended: string | null;
+  try {
+    mended = JSON.stringify(result.data);
+  } catch {
+    mended = null; // then the key is removed: the store starts from its mended value in memory
+  }
+  setAside(key, raw, 'mended', mended);
+  return { status: 'mended', value: result.data };
+}
+
+/** The value under a key checked by its schema; undefined when absent or unusable. */
+export function readStored<T>(key: string, schema: z.ZodType<T>, replacement?: T): T | undefined {
+  const read = decodeStored(key, readString(key), schema, replacement);
+  return read.status === 'valid' || read.status === 'mended' ? read.value : undefined;
 }
 
 // ---------------------------------------------------------------------------
@@ -127,11 +263,10 @@ export interface PersistedStoreConfig<T, P> {
   /** The fields that go to storage. */
   partialize: (state: T) => P;
   /**
-   * Checks the stored fields (a plain object) and returns those to lay over the
-   * initial state. Without it every stored field whose name belongs to the store's
-   * data is taken as it is.
+   * The stored fields: an object schema whose fields come out undefined when
+   * absent or wrong (`field(…)` without a fallback); those keep their initial value.
    */
-  sanitize?: (raw: Record<string, unknown>) => Partial<T>;
+  schema: z.ZodType<Partial<T>>;
   /** Re-read the key on `storage` events from other windows (default true). */
   crossWindow?: boolean;
 }
@@ -146,42 +281,17 @@ interface GuardedStorage<P> extends PersistStorage<P> {
   muted: boolean;
 }
 
-function envelopeStorage<P>(logPrefix: string): GuardedStorage<P> | undefined {
-  const storage = safeLocalStorage();
-  if (!storage) return undefined; // persist then warns and keeps working in memory
+function envelopeStorage<T, P>(logPrefix: string, state: z.ZodType<Partial<T>>): GuardedStorage<P> {
+  // `version` is passed on as it is: the state library refuses a version it cannot migrate.
+  const envelope = z.object({ state, version: z.number().optional() });
   const guarded: GuardedStorage<P> = {
     muted: false,
-    getItem: (name) => {
-      let raw: string | null;
-      try {
-        raw = storage.getItem(name);
-      } catch {
-        return null;
-      }
-      if (raw === null) return null;
-      try {
-        const parsed = JSON.parse(raw) as unknown;
-        // Anything that is not an envelope object is ignored: the defaults stay.
-        return isPlainObject(parsed) ? (parsed as unknown as StorageValue<P>) : null;
-      } catch {
-        return null;
-      }
-    },
+    getItem: (name) => (readStored(name, envelope) as StorageValue<P> | undefined) ?? null,
     setItem: (name, value) => {
       if (guarded.muted) return;
-      try {
-        storage.setItem(name, JSON.stringify(value));
-      } catch (error) {
-        console.warn(`${logPrefix} persist failed:`, error);
-      }
+      writeJson(name, value, logPrefix);
     },
-    removeItem: (name) => {
-      try {
-        storage.removeItem(name);
-      } catch {
-        // ignored: the next write replaces it anyway
-      }
-    },
+    removeItem: (name) => removeKey(name),
   };
   return guarded;
 }
@@ -195,7 +305,7 @@ export function createPersistedStore<T extends object, P = Partial<T>>(
   config: PersistedStoreConfig<T, P>,
   initializer: StateCreator<T, [['zustand/persist', unknown]], []>,
 ): PersistedStore<T, P> {
-  const storage = envelopeStorage<P>(config.logPrefix);
+  const storage = envelopeStorage<T, P>(config.logPrefix, config.schema);
   const created = create<T>()(
     persist<T, [], [], P>(initializer, {
       name: config.key,
@@ -204,11 +314,9 @@ export function createPersistedStore<T extends object, P = Partial<T>>(
       partialize: config.partialize,
       merge: (persisted, current) => {
         if (!isPlainObject(persisted)) return current;
-        if (config.sanitize) return { ...current, ...config.sanitize(persisted) };
         const next: Record<string, unknown> = { ...(current as Record<string, unknown>) };
-        for (const [field, value] of Object.entries(persisted)) {
-          const own = (current as Record<string, unknown>)[field];
-          if (field in current && typeof own !== 'function') next[field] = value;
+        for (const [name, value] of Object.entries(persisted)) {
+          if (value !== undefined && typeof next[name] !== 'function') next[name] = value;
         }
         return next as T;
       },
@@ -217,16 +325,16 @@ export function createPersistedStore<T extends object, P = Partial<T>>(
 
   const store = Object.assign(created, {
     setStateFromElsewhere(patch: Partial<T>) {
-      if (storage) storage.muted = true;
+      storage.muted = true;
       try {
         created.setState(patch);
       } finally {
-        if (storage) storage.muted = false;
+        storage.muted = false;
       }
     },
   });
 
-  if (storage && config.crossWindow !== false && typeof window !== 'undefined') {
+  if (config.crossWindow !== false && typeof window !== 'undefined') {
     window.addEventListener('storage', (event) => {
       if (event.key !== config.key && event.key !== null) return;
       // Take the other window's value without writing it back (no ping-pong).
@@ -249,8 +357,8 @@ export interface JsonStoreConfig<T> {
   logPrefix: string;
   /** The empty value or defaults (a fresh value on every call). */
   fallback: () => T;
-  /** Checks parsed JSON; returns the value or undefined for a wrong shape. */
-  parse: (raw: unknown) => T | undefined;
+  /** The stored value's schema; a value it refuses as a whole gives `fallback()`. */
+  schema: z.ZodType<T>;
   /** Window event dispatched after each write; other instances re-read on it. */
   changeEvent?: string;
   /** Window events that make the store re-read its key (it dispatches none of them). */
@@ -260,8 +368,6 @@ export interface JsonStoreConfig<T> {
    * 'fallback' (default) starts from the empty value, 'keep' keeps the current one.
    */
   badReload?: 'fallback' | 'keep';
-  /** Called after a write failed (already logged); the value stays in memory. */
-  onPersistFailed?: () => void;
 }
 
 export interface JsonStore<T> {
@@ -269,7 +375,7 @@ export interface JsonStore<T> {
   get(): T;
   /**
    * Replaces the value (or maps it), writes it through and notifies. Returns
-   * false when the write failed (the new value is kept in memory).
+   * false when the write failed (the new value is kept in memory, the owner told).
    */
   set(next: T | ((prev: T) => T)): boolean;
   subscribe(listener: () => void): () => void;
@@ -284,18 +390,15 @@ export function createJsonStore<T>(config: JsonStoreConfig<T>): JsonStore<T> {
 
   /** The value under the key; undefined when present but unusable. */
   function decode(raw: string | null): T | undefined {
-    if (raw === null) return config.fallback();
-    try {
-      return config.parse(JSON.parse(raw) as unknown);
-    } catch {
-      return undefined;
-    }
+    const stored = decodeStored(config.key, raw, config.schema);
+    if (stored.status === 'absent') return config.fallback();
+    return stored.status === 'unreadable' ? undefined : stored.value;
   }
 
   function read(): T {
-    const raw = readString(config.key);
-    lastRaw = raw;
-    return decode(raw) ?? config.fallback();
+    const decoded = decode(readString(config.key));
+    lastRaw = readString(config.key); // the mended text when it was mended
+    return decoded ?? config.fallback();
   }
 
   function notify() {
@@ -307,15 +410,9 @@ export function createJsonStore<T>(config: JsonStoreConfig<T>): JsonStore<T> {
     get: () => value,
     set(next) {
       value = typeof next === 'function' ? (next as (prev: T) => T)(value) : next;
-      let text: string | null = null;
-      try {
-        text = JSON.stringify(value);
-      } catch (error) {
-        console.warn(`${config.logPrefix} persist failed:`, error);
-      }
+      const text = encodeJson(value, config.logPrefix);
       const written = text !== null && writeString(config.key, text, config.logPrefix);
       if (written) lastRaw = text;
-      else config.onPersistFailed?.();
       notify();
       if (config.changeEvent && typeof window !== 'undefined') {
         window.dispatchEvent(new Event(config.changeEvent));
@@ -329,8 +426,8 @@ export function createJsonStore<T>(config: JsonStoreConfig<T>): JsonStore<T> {
     reload() {
       const raw = readString(config.key);
       if (raw === lastRaw) return; // nothing new (our own write, or still absent)
-      lastRaw = raw;
       const decoded = decode(raw);
+      lastRaw = readString(config.key);
       if (decoded === undefined && config.badReload === 'keep') return;
       value = decoded ?? config.fallback();
       notify();

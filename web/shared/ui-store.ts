@@ -3,7 +3,9 @@
 // Windows of the same front end share every field over the broadcast channel
 // `tunevara:ui`: each local change posts the seven fields; a received message is
 // applied as a change and not posted again.
+import { z } from 'zod';
 import { createPersistedStore, isPlainObject, removeKey } from './persistence';
+import { field } from './stored-schema';
 import { onSignedOut } from './session-events';
 import { CHANNEL_UI, KEY_UI } from './storage-keys';
 
@@ -71,10 +73,12 @@ export const useUIStore = createPersistedStore<UIState, { currentPlaylist: Curre
     key: KEY_UI,
     logPrefix: '[useUIStore]',
     partialize: (s) => ({ currentPlaylist: s.currentPlaylist }),
-    sanitize: (raw) =>
-      raw.currentPlaylist === null || isCurrentPlaylist(raw.currentPlaylist)
-        ? { currentPlaylist: raw.currentPlaylist }
-        : {},
+    schema: z.object({
+      // The playlist record a screen opened: its id, name and track list checked, the rest kept as it is.
+      currentPlaylist: field(
+        z.looseObject({ id: z.string(), name: field(z.string(), ''), trackIds: field(z.array(z.unknown())) }).nullable(),
+      ),
+    }) as z.ZodType<Partial<UIState>>,
     // Other windows follow through the broadcast channel instead.
     crossWindow: false,
   },

@@ -5,9 +5,10 @@
 // most, 100 messages per conversation, 8000 characters per message, and
 // 300 000 characters of JSON in all (the oldest conversations go first, then the
 // oldest messages of the last one left).
-import { toast } from '@/shared/ui/toast';
+import { z } from 'zod';
 import { generateId } from '@/shared/ids';
-import { createJsonStore, isPlainObject, useJsonStore } from '@/shared/persistence';
+import { createJsonStore, useJsonStore } from '@/shared/persistence';
+import { field, finiteNumber, listOf } from '@/shared/stored-schema';
 import { KEY_SAV_CONVERSATIONS } from '@/shared/storage-keys';
 
 export interface ChatMessage {
@@ -32,7 +33,6 @@ export const MAX_MESSAGE_CHARS = 8000;
 export const CONVERSATIONS_BUDGET_CHARS = 300_000;
 
 export const NEW_CONVERSATION_TITLE = 'Nouvelle conversation';
-const SAVE_FAILED = "Conversation non enregistrée : l'espace de stockage de l'application est plein.";
 
 const newId = () => generateId('sav-', 8);
 
@@ -49,31 +49,27 @@ export function newMessage(role: ChatMessage['role'], content: string): ChatMess
   return { id: newId(), role, content };
 }
 
-function parseMessage(raw: unknown): ChatMessage | null {
-  if (!isPlainObject(raw)) return null;
-  const { id, role, content } = raw;
-  if (typeof id !== 'string' || (role !== 'user' && role !== 'assistant') || typeof content !== 'string') return null;
-  return { id, role, content };
-}
+const storedMessage: z.ZodType<ChatMessage> = z.object({
+  id: z.string(),
+  role: z.enum(['user', 'assistant']),
+  content: z.string(),
+});
 
-function parseConversation(raw: unknown): Conversation | null {
-  if (!isPlainObject(raw) || typeof raw.id !== 'string' || typeof raw.sessionId !== 'string') return null;
-  const messages = Array.isArray(raw.messages) ? raw.messages.map(parseMessage).filter((m) => m !== null) : [];
-  const number = (v: unknown) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
-  return {
-    id: raw.id,
-    sessionId: raw.sessionId,
-    title: typeof raw.title === 'string' ? raw.title : NEW_CONVERSATION_TITLE,
-    messages,
-    createdAt: number(raw.createdAt),
-    updatedAt: number(raw.updatedAt),
-  };
-}
+const storedConversation: z.ZodType<Conversation> = z.object({
+  id: z.string(),
+  sessionId: z.string(),
+  title: field(z.string(), NEW_CONVERSATION_TITLE),
+  messages: field(listOf(storedMessage), () => []),
+  createdAt: field(finiteNumber, 0),
+  updatedAt: field(finiteNumber, 0),
+});
 
-/** The stored list; a value that is not a list reads as an empty one, broken entries are left out. */
+/** The stored list: broken entries and messages are left out. */
+export const conversationsSchema = listOf(storedConversation);
+
+/** The stored list; a value that is not a list reads as undefined, broken entries are left out. */
 export function parseConversations(raw: unknown): Conversation[] | undefined {
-  if (!Array.isArray(raw)) return undefined;
-  return raw.map(parseConversation).filter((c) => c !== null);
+  return conversationsSchema.safeParse(raw).data;
 }
 
 const sizeOf = (value: unknown) => JSON.stringify(value).length;
@@ -107,7 +103,7 @@ export const conversationsStore = createJsonStore<Conversation[]>({
   key: KEY_SAV_CONVERSATIONS,
   logPrefix: '[SAVChatWidget]',
   fallback: () => [],
-  parse: parseConversations,
+  schema: conversationsSchema,
 });
 
 export function useConversations(): Conversation[] {
@@ -116,12 +112,10 @@ export function useConversations(): Conversation[] {
 
 /**
  * Applies a change to the list, within its budget, and writes it through. A
- * failed write keeps the change in memory and says so once in a toast.
+ * failed write keeps the change in memory (the store tells the owner).
  */
 export function saveConversations(update: (list: Conversation[]) => Conversation[]): boolean {
-  const written = conversationsStore.set((list) => fitToBudget(update(list)));
-  if (!written) toast.error(SAVE_FAILED, { id: 'sav-conversations-save-failed' });
-  return written;
+  return conversationsStore.set((list) => fitToBudget(update(list)));
 }
 
 /** Adds a new conversation at the head of the list (the 51st pushes the oldest out). */

@@ -2,6 +2,7 @@
 // is loaded on first use, and only when a project address is configured; without
 // one, or when it cannot be loaded, reports stay on the device.
 import { getConfig } from '@/shared/config';
+import { reportUnreadableStoredValuesTo } from '@/shared/persistence';
 
 export interface ErrorContext {
   tags?: Record<string, string | number | boolean | null | undefined>;
@@ -58,3 +59,9 @@ export function reportError(error: unknown, context?: ErrorContext | Record<stri
     // never fails
   }
 }
+
+// A stored value the front end could not read as it was (kept aside, see
+// shared/persistence.ts) is reported once per key; its content never leaves the device.
+reportUnreadableStoredValuesTo(({ key, problem, length }) =>
+  reportError(new Error(`Stored value unreadable: ${key}`), { tags: { storageKey: key, problem }, extra: { length } }),
+);

@@ -4,7 +4,8 @@
 // A record the service refuses as invalid is dropped (sending it again would
 // fail the same way); one that failed on the way (network, time-out, server
 // error, expired session) is kept for the next try.
-import { readJson, readString, removeKey, writeJson } from '@/shared/persistence';
+import { readStored, readString, removeKey, writeJson } from '@/shared/persistence';
+import { checkedBy } from '@/shared/stored-schema';
 import { KEY_AI_DISCLOSURE_PENDING, KEY_IDENTITY_PENDING, KEY_PREFERENCES_PENDING } from '@/shared/storage-keys';
 import { callMutation } from '@/service/client';
 import type { EstablishmentIdentity, UserPreferencesInput } from '@/service/procedures';
@@ -67,7 +68,7 @@ async function attempt<T>(record: PendingRecord<T>, value: T): Promise<SyncResul
 /** At start: sends what is still pending. Never throws; a failure leaves the key for later. */
 export async function retryPending<T>(record: PendingRecord<T>): Promise<SyncOutcome | 'none'> {
   if (readString(record.key) === null) return 'none';
-  const value = record.parse(readJson(record.key));
+  const value = readStored(record.key, checkedBy(record.parse, 'not a pending record'));
   if (value === undefined) {
     removeKey(record.key);
     return 'dropped';

@@ -1,6 +1,8 @@
 // Recent searches of the home screen's search bar: a JSON array of strings under
 // `tunevara:recent-searches`, most recent first, at most ten.
 import { createJsonStore, removeKey, useJsonStore } from '@/shared/persistence';
+import { listOf } from '@/shared/stored-schema';
+import { z } from 'zod';
 import { KEY_RECENT_SEARCHES } from '@/shared/storage-keys';
 
 export const MAX_RECENT_SEARCHES = 10;
@@ -18,17 +20,18 @@ export function withoutRecentSearch(list: readonly string[], text: string): stri
   return list.filter((entry) => entry !== text);
 }
 
+const recentSearchesSchema = listOf(z.string()).transform((list) => list.slice(0, MAX_RECENT_SEARCHES));
+
 /** Reads a stored value: anything but an array reads as empty; non-text members are dropped. */
 export function parseRecentSearches(raw: unknown): string[] {
-  if (!Array.isArray(raw)) return [];
-  return raw.filter((entry): entry is string => typeof entry === 'string').slice(0, MAX_RECENT_SEARCHES);
+  return recentSearchesSchema.safeParse(raw).data ?? [];
 }
 
 export const recentSearchesStore = createJsonStore<string[]>({
   key: KEY_RECENT_SEARCHES,
   logPrefix: '[recentSearches]',
   fallback: () => [],
-  parse: parseRecentSearches,
+  schema: recentSearchesSchema,
 });
 
 export function getRecentSearches(): string[] {

@@ -2,7 +2,9 @@
 // server's smart pick (in memory), the playback and repeat modes (kept across
 // restarts under tunevara:player-modes, so a shop in smart mode comes back in
 // smart mode), and the controller's operations (registered by the mounted player).
+import { z } from 'zod';
 import { createPersistedStore, removeKey } from '@/shared/persistence';
+import { field } from '@/shared/stored-schema';
 import { KEY_PLAYER_MODES } from '@/shared/storage-keys';
 import type { Track } from '@/catalog';
 import { onSignedOut } from '@/shared/session-events';
@@ -27,20 +29,21 @@ export interface ControllerState {
   setQueue: (q: Track[] | ((prev: Track[]) => Track[])) => void;
 }
 
+const oneOf = <T extends string>(known: Record<string, unknown>) =>
+  z.string().refine((value) => Object.hasOwn(known, value)) as unknown as z.ZodType<T>;
+
 /** The stored modes, each checked: an unknown value keeps the default. */
-export function sanitizeModes(raw: Record<string, unknown>): Partial<ControllerState> {
-  const out: Partial<ControllerState> = {};
-  if (typeof raw.mode === 'string' && raw.mode in NEXT_MODE) out.mode = raw.mode as PlaybackMode;
-  if (typeof raw.repeat === 'string' && raw.repeat in NEXT_REPEAT) out.repeat = raw.repeat as RepeatMode;
-  return out;
-}
+const storedModes = z.object({
+  mode: field(oneOf<PlaybackMode>(NEXT_MODE)),
+  repeat: field(oneOf<RepeatMode>(NEXT_REPEAT)),
+}) as z.ZodType<Partial<ControllerState>>;
 
 export const useControllerStore = createPersistedStore<ControllerState, Pick<ControllerState, 'mode' | 'repeat'>>(
   {
     key: KEY_PLAYER_MODES,
     logPrefix: '[useControllerStore]',
     partialize: (s) => ({ mode: s.mode, repeat: s.repeat }),
-    sanitize: sanitizeModes,
+    schema: storedModes,
     crossWindow: false,
   },
   (set) => ({

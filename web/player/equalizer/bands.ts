@@ -1,5 +1,7 @@
 // The ten-band equaliser's fixed shape: band centres, gain range, presets, and
 // the rules that turn whatever is stored into ten usable gains.
+import { z } from 'zod';
+import { finiteNumber } from '@/shared/stored-schema';
 
 export const EQ_FREQUENCIES = [32, 64, 125, 250, 500, 1000, 2000, 4000, 8000, 16000] as const;
 export const EQ_BAND_COUNT = EQ_FREQUENCIES.length;
@@ -36,11 +38,14 @@ export function clampGain(gain: unknown): number {
   return Math.min(EQ_MAX_DB, Math.max(EQ_MIN_DB, gain));
 }
 
-/** Stored gains as the filters take them: exactly ten numbers, clamped; anything else is flat. */
+/**
+ * Stored gains as the filters take them: exactly ten numbers, clamped. Anything
+ * else is refused as a whole (half a curve would colour the sound): flat.
+ */
+export const storedGains = z.array(finiteNumber).length(EQ_BAND_COUNT).transform((gains) => gains.map(clampGain));
+
 export function parseGains(raw: unknown): number[] {
-  if (!Array.isArray(raw) || raw.length !== EQ_BAND_COUNT) return flatGains();
-  if (!raw.every((g) => typeof g === 'number' && Number.isFinite(g))) return flatGains();
-  return raw.map(clampGain);
+  return storedGains.safeParse(raw).data ?? flatGains();
 }
 
 /** "32Hz" … "500Hz", then "1kHz" … "16kHz". */

@@ -2,6 +2,7 @@
 // change it) and its place in the audio graph: spliced in when the graph is
 // built, at the stored gains, and moved by ramps afterwards.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { SAVE_FAILED_TOAST } from '@/shared/persistence';
 import { FakeHost } from '@/desktop/fake-host';
 import { FakeAudioContext, FakeParam } from '../testing/fakeAudio';
 import { attachDecks, graph, teardownGraph } from '../audio/audioGraph';
@@ -199,7 +200,7 @@ describe('a full local storage', () => {
     expect(equalizerStore.get()).toEqual({ preset: 'cafe', gains: [...EQ_PRESETS.cafe] });
     // The toast library loads on first use.
     await vi.waitFor(() =>
-      expect(error).toHaveBeenCalledWith(expect.stringContaining("n'a pas pu être enregistré"), { id: 'eq-persist-failed' }),
+      expect(error).toHaveBeenCalledWith(SAVE_FAILED_TOAST, expect.objectContaining({ id: 'storage-save-failed' })),
     );
     vi.restoreAllMocks();
   });

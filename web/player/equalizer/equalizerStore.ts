@@ -3,10 +3,9 @@
 // every change, written through, re-read when another window changes a key. The
 // audio graph follows it; the settings screen writes it.
 import { useSyncExternalStore } from 'react';
-import { toast } from '@/shared/ui/toast';
-import { readJson, readString, writeJson, writeString } from '@/shared/persistence';
+import { readStored, readString, writeJson, writeString } from '@/shared/persistence';
 import { KEY_EQ_BANDS, KEY_EQ_PRESET } from '@/shared/storage-keys';
-import { clampGain, EQ_BAND_COUNT, EQ_PRESETS, isPresetName, parseGains, type EqPreset } from './bands';
+import { clampGain, EQ_BAND_COUNT, EQ_PRESETS, flatGains, isPresetName, storedGains, type EqPreset } from './bands';
 
 export interface EqualizerState {
   readonly preset: EqPreset;
@@ -21,7 +20,7 @@ function readPreset(): EqPreset {
 }
 
 function readState(): EqualizerState {
-  return { preset: readPreset(), gains: parseGains(readJson(KEY_EQ_BANDS)) };
+  return { preset: readPreset(), gains: readStored(KEY_EQ_BANDS, storedGains) ?? flatGains() };
 }
 
 let state: EqualizerState = readState();
@@ -32,13 +31,9 @@ function replace(next: EqualizerState) {
   for (const l of [...listeners]) l();
 }
 
+/** Writes both keys and takes the change; a failed write keeps it for the run (the owner is told). */
 function persist(next: EqualizerState) {
-  const saved = writeString(KEY_EQ_PRESET, next.preset, LOG) && writeJson(KEY_EQ_BANDS, next.gains, LOG);
-  if (!saved) {
-    toast.error("Le réglage de l'égaliseur n'a pas pu être enregistré sur cet appareil. Il reste actif jusqu'à la fermeture de l'application.", {
-      id: 'eq-persist-failed',
-    });
-  }
+  if (writeString(KEY_EQ_PRESET, next.preset, LOG)) writeJson(KEY_EQ_BANDS, next.gains, LOG);
   replace(next);
 }
 

@@ -2,7 +2,9 @@
 // shared by the whole front end and written through under tunevara:history.
 // Weights decay with a two-hour half-life.
 import { useMemo } from 'react';
-import { createJsonStore, isPlainObject, removeKey, useJsonStore } from '@/shared/persistence';
+import { z } from 'zod';
+import { createJsonStore, removeKey, useJsonStore } from '@/shared/persistence';
+import { field, finiteNumber, listOf, trackId } from '@/shared/stored-schema';
 import { KEY_HISTORY } from '@/shared/storage-keys';
 import { HISTORY_HALF_LIFE_MS } from '../smart/smartNext';
 
@@ -14,26 +16,30 @@ export interface PlayHistoryEntry {
 export const HISTORY_LIMIT = 500;
 export const RECENT_WEIGHT_FLOOR = 0.1;
 
-export function parseHistory(raw: unknown): PlayHistoryEntry[] | undefined {
-  if (!Array.isArray(raw)) return undefined;
+const storedEntry: z.ZodType<PlayHistoryEntry> = z.object({ trackId, playedAt: field(finiteNumber, 0) });
+
+/** The stored list: broken entries dropped, one entry per track (the newest), at most the limit. */
+export const historySchema = listOf(storedEntry).transform((entries) => {
   const seen = new Set<number>();
   const out: PlayHistoryEntry[] = [];
-  for (const e of raw) {
-    if (!isPlainObject(e) || !Number.isInteger(e.trackId)) continue;
-    const trackId = e.trackId as number;
-    if (seen.has(trackId)) continue;
-    seen.add(trackId);
-    out.push({ trackId, playedAt: typeof e.playedAt === 'number' && Number.isFinite(e.playedAt) ? e.playedAt : 0 });
+  for (const e of entries) {
+    if (seen.has(e.trackId)) continue;
+    seen.add(e.trackId);
+    out.push(e);
     if (out.length >= HISTORY_LIMIT) break;
   }
   return out;
+});
+
+export function parseHistory(raw: unknown): PlayHistoryEntry[] | undefined {
+  return historySchema.safeParse(raw).data;
 }
 
 export const historyStore = createJsonStore<PlayHistoryEntry[]>({
   key: KEY_HISTORY,
   logPrefix: '[usePlayHistory]',
   fallback: () => [],
-  parse: parseHistory,
+  schema: historySchema,
 });
 
 export function withLogged(list: PlayHistoryEntry[], trackId: number, now: number): PlayHistoryEntry[] {

@@ -3,7 +3,9 @@
 // duration). It normalises itself as soon as it is loaded, before the first
 // screen is drawn: never playing at start, index inside the list, current track
 // taken from the list at that index.
+import { z } from 'zod';
 import { createPersistedStore, isPlainObject, removeKey } from '@/shared/persistence';
+import { checkedBy, field, finiteNumber, listOf } from '@/shared/stored-schema';
 import { onSignedOut } from '@/shared/session-events';
 import { KEY_PLAYER } from '@/shared/storage-keys';
 import { catalogTracks, type Track } from '@/catalog';
@@ -64,21 +66,17 @@ export function reviveTrack(raw: unknown): Track | null {
   return typeof raw.file === 'string' && typeof raw.title === 'string' ? (raw as unknown as Track) : null;
 }
 
+const storedTrack = checkedBy((raw) => reviveTrack(raw) ?? undefined, 'not a track');
+
 /** Stored fields checked one by one; the wrong ones keep their defaults. */
-export function sanitizePlayer(raw: Record<string, unknown>): Partial<PlayerFields> {
-  const out: Partial<PlayerFields> = {};
-  if ('currentTrack' in raw) out.currentTrack = raw.currentTrack === null ? null : reviveTrack(raw.currentTrack);
-  if (Array.isArray(raw.playlist)) {
-    out.playlist = raw.playlist.map(reviveTrack).filter((t): t is Track => t !== null);
-  }
-  if (typeof raw.currentTrackIndex === 'number') out.currentTrackIndex = raw.currentTrackIndex;
-  if (typeof raw.currentTime === 'number' && Number.isFinite(raw.currentTime) && raw.currentTime >= 0) {
-    out.currentTime = raw.currentTime;
-  }
-  if (typeof raw.volume === 'number' && Number.isFinite(raw.volume)) out.volume = clampVolume(raw.volume);
-  if (typeof raw.wasPlaying === 'boolean') out.wasPlaying = raw.wasPlaying;
-  return out;
-}
+const storedPlayer = z.object({
+  currentTrack: field(storedTrack.nullable()),
+  playlist: field(listOf(storedTrack)),
+  currentTrackIndex: field(z.number()),
+  currentTime: field(finiteNumber.min(0)),
+  volume: field(finiteNumber.transform(clampVolume)),
+  wasPlaying: field(z.boolean()),
+});
 
 /** The start-up normalisation of a loaded state. */
 export function normalizePlayer(s: PlayerFields): Partial<PlayerFields> {
@@ -105,7 +103,7 @@ export const usePlayerStore = createPersistedStore<
       volume: s.volume,
       wasPlaying: s.wasPlaying,
     }),
-    sanitize: (raw) => sanitizePlayer(raw),
+    schema: storedPlayer as z.ZodType<Partial<PlayerState>>,
     // Two windows do not share the player: the last writer wins in storage.
     crossWindow: false,
   },

@@ -1,12 +1,17 @@
 // The now-playing screen and the queue drawer, each mounted the first time it
-// is opened and kept afterwards.
-import { lazy, Suspense, useState } from 'react';
+// is opened and kept afterwards, each inside the boundary the shell gives.
+import { Fragment, lazy, Suspense, useState, type ComponentType, type ReactNode } from 'react';
 import { useUIStore } from '@/shared/ui-store';
 
 const NowPlayingView = lazy(() => import('./NowPlayingView'));
 const QueueDrawer = lazy(() => import('./QueueDrawer'));
 
-export function PlayerOverlays() {
+/** An error boundary for one overlay, named by `area`. */
+export type OverlayBoundary = ComponentType<{ area: string; children: ReactNode }>;
+
+const NoBoundary: OverlayBoundary = ({ children }) => <Fragment>{children}</Fragment>;
+
+export function PlayerOverlays({ boundary: Boundary = NoBoundary }: { boundary?: OverlayBoundary }) {
   const isFullscreen = useUIStore((s) => s.isFullscreen);
   const isQueueOpen = useUIStore((s) => s.isQueueOpen);
   const [fsMounted, setFsMounted] = useState(false);
@@ -14,9 +19,21 @@ export function PlayerOverlays() {
   if (isFullscreen && !fsMounted) setFsMounted(true);
   if (isQueueOpen && !queueMounted) setQueueMounted(true);
   return (
-    <Suspense fallback={null}>
-      {fsMounted && <NowPlayingView />}
-      {queueMounted && <QueueDrawer />}
-    </Suspense>
+    <>
+      {fsMounted && (
+        <Boundary area="now-playing">
+          <Suspense fallback={null}>
+            <NowPlayingView />
+          </Suspense>
+        </Boundary>
+      )}
+      {queueMounted && (
+        <Boundary area="queue">
+          <Suspense fallback={null}>
+            <QueueDrawer />
+          </Suspense>
+        </Boundary>
+      )}
+    </>
   );
 }

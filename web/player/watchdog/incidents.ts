@@ -1,6 +1,8 @@
 // The silence watchdog's incidents: a capped list, newest first, kept in local
 // storage so the settings screen can show what happened while nobody listened.
-import { createJsonStore, isPlainObject, useJsonStore } from '@/shared/persistence';
+import { z } from 'zod';
+import { createJsonStore, useJsonStore } from '@/shared/persistence';
+import { listOf } from '@/shared/stored-schema';
 import { KEY_SILENCE_INCIDENTS } from '@/shared/storage-keys';
 
 /** Why the watchdog stepped in: the deck's clock stood still, or the output was digitally silent. */
@@ -21,26 +23,20 @@ export interface SilenceIncident {
 
 export const INCIDENTS_CAP = 50;
 
-const CAUSES: readonly string[] = ['clock-stalled', 'digital-silence'];
-const REPAIRS: readonly string[] = ['resume', 'restart', 'reload', 'skip', 'none'];
-
-function isIncident(v: unknown): v is SilenceIncident {
-  return (
-    isPlainObject(v) &&
-    typeof v.at === 'number' &&
-    (v.trackId === null || typeof v.trackId === 'number') &&
-    typeof v.trackTitle === 'string' &&
-    CAUSES.includes(v.cause as string) &&
-    REPAIRS.includes(v.repair as string) &&
-    typeof v.silenceSec === 'number'
-  );
-}
+const storedIncident: z.ZodType<SilenceIncident> = z.object({
+  at: z.number(),
+  trackId: z.number().nullable(),
+  trackTitle: z.string(),
+  cause: z.enum(['clock-stalled', 'digital-silence']),
+  repair: z.enum(['resume', 'restart', 'reload', 'skip', 'none']),
+  silenceSec: z.number(),
+});
 
 export const silenceIncidentsStore = createJsonStore<SilenceIncident[]>({
   key: KEY_SILENCE_INCIDENTS,
   logPrefix: '[SilenceWatchdog]',
   fallback: () => [],
-  parse: (raw) => (Array.isArray(raw) ? raw.filter(isIncident).slice(0, INCIDENTS_CAP) : undefined),
+  schema: listOf(storedIncident).transform((list) => list.slice(0, INCIDENTS_CAP)),
 });
 
 /** Adds an incident first and drops the oldest past the cap. */
