@@ -86,7 +86,14 @@ int main(int argc, char** argv) {
   // this launch takes its place.
   SingleInstance single(default_runtime_dir());
   if (!test_mode && !single.acquire()) {
-    if (single.hand_over(args, current_dir()) || !single.acquire()) {
+    if (single.hand_over(args, current_dir())) {
+      host.forget_launch();
+      return 0;
+    }
+    if (single.held_by_other_user()) {
+      // Another user's process holds our name: run unguarded rather than leave the shop silent.
+      logging::warn("Single-instance name held by another user; starting without the guard");
+    } else if (!single.acquire()) {
       host.forget_launch();
       return 0;
     }

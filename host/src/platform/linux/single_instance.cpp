@@ -77,7 +77,15 @@ bool SingleInstance::acquire() {
   return true;
 }
 
-bool SingleInstance::hand_over(const std::vector<std::string>& args, const std::string& cwd) const {
+namespace {
+bool peer_is_same_user(int fd) {
+  ucred peer{};
+  socklen_t peer_len = sizeof peer;
+  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &peer_len) == 0 && peer.uid == ::getuid();
+}
+}  // namespace
+
+bool SingleInstance::hand_over(const std::vector<std::string>& args, const std::string& cwd) {
   sockaddr_un addr{};
   const socklen_t len = fill_addr(socket_name(), addr);
   const std::string message =
@@ -87,6 +95,12 @@ bool SingleInstance::hand_over(const std::vector<std::string>& args, const std::
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0) {
+      // Anyone on the machine can bind an abstract name: the command line goes to our own user only.
+      if (!peer_is_same_user(fd)) {
+        ::close(fd);
+        held_by_other_user_ = true;
+        return false;
+      }
       std::size_t done = 0;
       while (done < message.size()) {
         const ssize_t n = ::send(fd, message.data() + done, message.size() - done, MSG_NOSIGNAL);
@@ -109,9 +123,7 @@ std::optional<std::string> SingleInstance::accept_one() const {
     fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) return std::nullopt;
     // Anyone on the machine can reach an abstract socket: only the same user may hand over.
-    ucred peer{};
-    socklen_t peer_len = sizeof peer;
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &peer_len) == 0 && peer.uid == ::getuid()) break;
+    if (peer_is_same_user(fd)) break;
     ::close(fd);
   }
   std::string message;

@@ -20,8 +20,11 @@ class SingleInstance {
 
   // True when this process is the first: it then listens for later launches.
   bool acquire();
-  // From a later launch: passes argv and cwd to the first one. False when it cannot be reached.
-  bool hand_over(const std::vector<std::string>& args, const std::string& cwd) const;
+  // From a later launch: passes argv and cwd to the first one. False when it cannot be reached,
+  // or when the name is held by another user's process (nothing is sent to it then).
+  bool hand_over(const std::vector<std::string>& args, const std::string& cwd);
+  // After a failed hand-over: the name was held by a process of another user.
+  bool held_by_other_user() const { return held_by_other_user_; }
   // The listening socket (for the main loop to watch), -1 when not primary.
   int listen_fd() const { return listen_fd_; }
   // Accepts one pending hand-over from the same user; returns its message (JSON text) if any.
@@ -34,6 +37,7 @@ class SingleInstance {
  private:
   std::filesystem::path dir_;
   int listen_fd_ = -1;
+  bool held_by_other_user_ = false;
 };
 
 // $XDG_RUNTIME_DIR, or a private folder under the temporary folder.
