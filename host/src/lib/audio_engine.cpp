@@ -110,6 +110,10 @@ AudioEngine::AudioEngine(Platform& platform, AudioOutput& output, AudioSourcePol
   events.on_output_failed = [this, alive](const std::string& detail) {
     if (!alive.expired()) on_output_failed(detail);
   };
+  events.on_output_may_return = [this, alive] {
+    // Tried soon, whatever the wait had grown to; a failed try goes on with the growing waits.
+    if (!alive.expired() && output_lost_) schedule_retry(audio::kReturnGrace);
+  };
   events.on_device_lost = [this, alive](const std::string& name) {
     if (alive.expired()) return;
     emit_("audio:device-lost",
@@ -702,13 +706,14 @@ void AudioEngine::on_output_failed(const std::string& detail) {
         json{{"message", "Sortie audio indisponible : la musique reprendra d'elle-même dès que le son sera de retour"},
              {"detail", detail},
              {"retryIn", retry_delay_}});
-  schedule_retry();
+  schedule_retry(retry_delay_);
 }
 
-void AudioEngine::schedule_retry() {
+void AudioEngine::schedule_retry(double seconds) {
   if (retry_timer_) platform_.clear_timeout(*retry_timer_);
+  retry_wait_ = seconds;
   std::weak_ptr<bool> alive = alive_;
-  const auto wait = std::chrono::milliseconds(static_cast<long long>(retry_delay_ * 1000));
+  const auto wait = std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
   retry_timer_ = platform_.set_timeout(wait, [this, alive] {
     if (alive.expired()) return;
     retry_timer_.reset();
@@ -722,7 +727,7 @@ void AudioEngine::retry() {
     const double previous = std::exchange(retry_delay_, audio::next_retry_delay(retry_delay_));
     // Logged while the wait grows; at its longest the log is not filled with the same line.
     if (retry_delay_ != previous) logging::info("Audio output still unavailable: next try in {} s", retry_delay_);
-    schedule_retry();
+    schedule_retry(retry_delay_);
     return;
   }
   output_lost_ = false;

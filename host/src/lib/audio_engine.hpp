@@ -46,6 +46,8 @@ inline constexpr auto kHiddenPositionPeriod = std::chrono::milliseconds(1000);
 inline constexpr double kRetryFirst = 1.0;
 inline constexpr double kRetryMax = 30.0;
 inline constexpr auto kRetryStable = std::chrono::seconds(60);
+// A server seen coming back is tried this soon (it may still be loading its sinks).
+inline constexpr double kReturnGrace = 0.5;
 // The wait before the next try, after a try that waited `previous` seconds.
 double next_retry_delay(double previous);
 
@@ -118,7 +120,7 @@ class AudioEngine {
   // The output is lost: nothing sounds, every deck keeps its track and position.
   bool output_lost() const { return output_lost_; }
   // Seconds until the next try to bring the output back (0 when none is planned).
-  double retry_delay() const { return retry_timer_ ? retry_delay_ : 0.0; }
+  double retry_delay() const { return retry_timer_ ? retry_wait_ : 0.0; }
 
  private:
   struct Deck {
@@ -157,7 +159,7 @@ class AudioEngine {
   void on_ended(int d);
   void on_error(int d, const std::string& detail);
   void on_output_failed(const std::string& detail);
-  void schedule_retry();
+  void schedule_retry(double seconds);
   void retry();
   void announce_sink();
 
@@ -177,7 +179,8 @@ class AudioEngine {
   std::uint64_t next_gen_ = 0;
   std::optional<TimerId> timer_;
   bool output_lost_ = false;
-  double retry_delay_ = audio::kRetryFirst;
+  double retry_delay_ = audio::kRetryFirst;  // the wait the growing series has reached
+  double retry_wait_ = 0;                    // the wait of the planned try
   std::optional<TimerId> retry_timer_;
   std::optional<std::chrono::system_clock::time_point> restored_at_;
   std::string announced_sink_;  // the sink the owner was last told of

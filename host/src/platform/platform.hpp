@@ -123,6 +123,9 @@ struct AudioOutputEvents {
   // sounds, but every deck keeps its track, position and wish to play until
   // reopen() brings the output back. Not a failure of any track.
   std::function<void(const std::string& detail)> on_output_failed;
+  // While the output is lost: a sign that the sound server is back (its socket
+  // appeared). Worth a try of reopen() now rather than at the next planned one.
+  std::function<void()> on_output_may_return;
   std::function<void(const std::string& device_name)> on_device_lost;  // back on the default
 };
 

@@ -92,6 +92,19 @@ TEST_F(AudioEngineTest, TheSameTrackGoesOnWhereItStoodOnceTheServerIsBack) {
   }
 }
 
+TEST_F(AudioEngineTest, AServerSeenComingBackIsTriedAtOnceWhateverTheWaitHadGrownTo) {
+  engine->load(0, "/audio/a.mp3", 0, true);
+  output.lose_output();
+  for (int i = 0; i < 4; ++i) platform.run_timers();
+  EXPECT_DOUBLE_EQ(engine->retry_delay(), 16.0);
+  output.server_up = true;
+  output.events.on_output_may_return();  // its socket appeared
+  EXPECT_DOUBLE_EQ(engine->retry_delay(), audio::kReturnGrace);
+  platform.run_timers();
+  EXPECT_FALSE(engine->output_lost());
+  EXPECT_TRUE(output.decks[0].playing);
+}
+
 TEST_F(AudioEngineTest, WithNoServerAtStartTheTrackWaitsThenPlaysFromItsPlace) {
   output.lost = true;
   output.server_up = false;

@@ -227,6 +227,7 @@ GstAudioOutput::GstAudioOutput() {
 
 GstAudioOutput::~GstAudioOutput() {
   alive_.reset();
+  watch_server(false);
   for (int d = 0; d < 2; ++d) drop_deck(*decks_[d]);
   teardown_output();
   if (watch_timer_) g_source_remove(watch_timer_);
@@ -342,6 +343,7 @@ bool GstAudioOutput::ensure_output(bool report_failure) {
   if (!sink) {
     output_failed_ = true;
     sink_info_ = {};
+    watch_server(true);
     if (report_failure) {
       // Told from the main loop, never from inside the caller's own command.
       struct Job {
@@ -631,6 +633,7 @@ void GstAudioOutput::output_lost(const std::string& detail) {
   teardown_output();
   output_failed_ = true;
   sink_info_ = {};
+  watch_server(true);
   for (auto& fn : due) {
     if (fn) fn();
   }
@@ -640,9 +643,46 @@ void GstAudioOutput::output_lost(const std::string& detail) {
   if (events_.on_output_failed) events_.on_output_failed(detail);
 }
 
+// The sound server's socket: PULSE_SERVER's "unix:" path, else the session's
+// usual place. A server that starts (again) creates it.
+void GstAudioOutput::watch_server(bool on) {
+  if (!on) {
+    if (server_watch_) {
+      g_file_monitor_cancel(server_watch_);
+      g_object_unref(server_watch_);
+      server_watch_ = nullptr;
+    }
+    return;
+  }
+  if (server_watch_) return;
+  std::string path;
+  const char* server = g_getenv("PULSE_SERVER");
+  if (server && g_str_has_prefix(server, "unix:")) {
+    path = server + 5;
+  } else if (server && server[0] == '/') {
+    path = server;
+  } else if (!server || !*server) {
+    path = std::string(g_get_user_runtime_dir()) + "/pulse/native";
+  }
+  if (path.empty()) return;  // a server over the network: the growing waits alone
+  GFile* file = g_file_new_for_path(path.c_str());
+  server_watch_ = g_file_monitor_file(file, G_FILE_MONITOR_NONE, nullptr, nullptr);
+  g_object_unref(file);
+  if (!server_watch_) return;
+  g_signal_connect(
+      server_watch_, "changed", G_CALLBACK(+[](GFileMonitor*, GFile*, GFile*, GFileMonitorEvent event, gpointer data) {
+        auto* self = static_cast<GstAudioOutput*>(data);
+        if (event == G_FILE_MONITOR_EVENT_CREATED && self->output_failed_ && self->events_.on_output_may_return) {
+          self->events_.on_output_may_return();
+        }
+      }),
+      this);
+}
+
 bool GstAudioOutput::reopen() {
   output_failed_ = false;
   if (!ensure_output(false)) return false;
+  watch_server(false);
   for (auto& deck : decks_) {
     Deck& k = *deck;
     const bool finished = k.duration > 0 && k.start_position >= k.duration - 0.05;

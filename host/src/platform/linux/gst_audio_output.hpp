@@ -12,6 +12,7 @@
 // A failure of the sink or the sound server is not a failure of any track: the
 // output goes away, every deck keeps its track and position, and reopen()
 // builds it again when the engine asks.
+#include <gio/gio.h>
 #include <gst/gst.h>
 
 #include <atomic>
@@ -65,6 +66,8 @@ class GstAudioOutput : public AudioOutput {
   bool ensure_output(bool report_failure = true);
   GstElement* open_sink();
   void output_lost(const std::string& detail);
+  // Watches for the sound server's socket to appear again while the output is lost.
+  void watch_server(bool on);
   void teardown_output();
   void build_deck(Deck& deck);
   void drop_deck(Deck& deck);
@@ -132,6 +135,7 @@ class GstAudioOutput : public AudioOutput {
   // The sink or the sound server failed: nothing is built until reopen().
   bool output_failed_ = false;
   bool refusals_logged_ = false;  // the sinks' refusals of this outage are in the log
+  GFileMonitor* server_watch_ = nullptr;
   std::string device_name_;
   GstDeviceMonitor* monitor_ = nullptr;
   guint monitor_watch_ = 0;
