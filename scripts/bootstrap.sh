@@ -28,7 +28,7 @@ PACKAGES=(
   # CPU load for the audio benchmark's busy-machine case
   stress-ng
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-tools
-  gstreamer1.0-pulseaudio
+  gstreamer1.0-pulseaudio gstreamer1.0-alsa
   fonts-dejavu-core fonts-noto-color-emoji
   # browser for the front end's end-to-end tests
   chromium chromium-driver

@@ -38,6 +38,7 @@ export interface NativeDeckState {
 
 export interface NativeAudioState {
   active: NativeDeckIndex;
+  output: { lost: boolean; sink: string; fallback: boolean };
   crossfade: number;
   crossfading: boolean;
   armed: NativeDeckIndex | null;
@@ -74,6 +75,11 @@ export const AUDIO_EVENTS = {
   error: 'audio:error',
   level: 'audio:level',
   deviceLost: 'audio:device-lost',
+  /** The sound server or the sink failed: every track waits where it stands until the output is back. */
+  outputLost: 'audio:output-lost',
+  outputRestored: 'audio:output-restored',
+  /** The preferred sink did not connect: another one plays (its name in `sink`). */
+  outputFallback: 'audio:output-fallback',
 } as const;
 
 export type AudioEventName = (typeof AUDIO_EVENTS)[keyof typeof AUDIO_EVENTS];

@@ -6,6 +6,7 @@
 
 #include "lib/bridge.hpp"
 #include "lib/identity.hpp"
+#include "lib/logging.hpp"
 #include "lib/url.hpp"
 
 namespace tv {
@@ -39,6 +40,11 @@ std::vector<GainPoint> curve_points(const std::vector<double>& curve, double sta
 double crossfade_length(double seconds) {
   if (!std::isfinite(seconds) || seconds <= 0) return kDefaultCrossfade;
   return std::max(kMinCrossfade, seconds);
+}
+
+double next_retry_delay(double previous) {
+  if (!std::isfinite(previous) || previous < kRetryFirst) return kRetryFirst;
+  return std::min(kRetryMax, previous * 2);
 }
 
 }  // namespace audio
@@ -101,6 +107,13 @@ AudioEngine::AudioEngine(Platform& platform, AudioOutput& output, AudioSourcePol
   events.on_error = [this, alive](int d, const std::string& detail) {
     if (!alive.expired()) on_error(d, detail);
   };
+  events.on_output_failed = [this, alive](const std::string& detail) {
+    if (!alive.expired()) on_output_failed(detail);
+  };
+  events.on_output_may_return = [this, alive] {
+    // Tried soon, whatever the wait had grown to; a failed try goes on with the growing waits.
+    if (!alive.expired() && output_lost_) schedule_retry(audio::kReturnGrace);
+  };
   events.on_device_lost = [this, alive](const std::string& name) {
     if (alive.expired()) return;
     emit_("audio:device-lost",
@@ -113,6 +126,7 @@ AudioEngine::AudioEngine(Platform& platform, AudioOutput& output, AudioSourcePol
 AudioEngine::~AudioEngine() {
   alive_.reset();
   if (timer_) platform_.clear_timeout(*timer_);
+  if (retry_timer_) platform_.clear_timeout(*retry_timer_);
   output_.set_events({});
 }
 
@@ -187,6 +201,7 @@ void AudioEngine::start_load(int d, const AudioSource& source, double position) 
   k.dipped_until.reset();
   apply_gain(d);
   output_.load(d, source, std::max(0.0, position));
+  announce_sink();
 }
 
 json AudioEngine::load(int d, const std::string& address, double position, bool play) {
@@ -497,7 +512,9 @@ json AudioEngine::state() {
                          {"duration", k.duration},
                          {"position", k.state == DeckState::Empty ? 0.0 : output_.heard_position(d)}});
   }
+  const OutputSink sink = output_.sink();
   return json{{"active", active_},
+              {"output", json{{"lost", output_lost_}, {"sink", sink.name}, {"fallback", sink.fallback}}},
               {"crossfade", crossfade_},
               {"crossfading", fading_out_.has_value()},
               {"armed", armed_ ? json(*armed_) : json()},
@@ -664,6 +681,78 @@ void AudioEngine::on_error(int d, const std::string& detail) {
   output_.unload(d);
   fail(d, "Lecture impossible de " + k.address + " : fichier audio illisible (" + detail + ")");
   update_timer();
+}
+
+// The sink or the sound server failed: no track is at fault. Every deck keeps
+// its track, position and state (a playing track still counts as playing), the
+// page hears of it once, and the output is tried again with a growing wait
+// until it comes back; then the same tracks go on where they stood.
+void AudioEngine::on_output_failed(const std::string& detail) {
+  if (output_lost_) return;  // tries already under way
+  output_lost_ = true;
+  const bool soon_again = restored_at_ && platform_.now() - *restored_at_ < audio::kRetryStable;
+  retry_delay_ = soon_again ? audio::next_retry_delay(retry_delay_) : audio::kRetryFirst;
+  // A planned hand-over is planned again once the output is back; a running one
+  // had reached the outgoing track's end: it is over.
+  if (start_pending_) {
+    start_pending_ = false;
+    if (armed_) output_.cancel_start(*armed_);
+    decks_[active_].fade.clear();
+    apply_gain(active_);
+  }
+  if (fading_out_) finish_crossfade();
+  logging::warn("Audio output lost ({}): the tracks wait where they stand, next try in {} s", detail, retry_delay_);
+  emit_("audio:output-lost",
+        json{{"message", "Sortie audio indisponible : la musique reprendra d'elle-même dès que le son sera de retour"},
+             {"detail", detail},
+             {"retryIn", retry_delay_}});
+  schedule_retry(retry_delay_);
+}
+
+void AudioEngine::schedule_retry(double seconds) {
+  if (retry_timer_) platform_.clear_timeout(*retry_timer_);
+  retry_wait_ = seconds;
+  std::weak_ptr<bool> alive = alive_;
+  const auto wait = std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+  retry_timer_ = platform_.set_timeout(wait, [this, alive] {
+    if (alive.expired()) return;
+    retry_timer_.reset();
+    retry();
+  });
+}
+
+void AudioEngine::retry() {
+  if (!output_lost_) return;
+  if (!output_.reopen()) {
+    const double previous = std::exchange(retry_delay_, audio::next_retry_delay(retry_delay_));
+    // Logged while the wait grows; at its longest the log is not filled with the same line.
+    if (retry_delay_ != previous) logging::info("Audio output still unavailable: next try in {} s", retry_delay_);
+    schedule_retry(retry_delay_);
+    return;
+  }
+  output_lost_ = false;
+  restored_at_ = platform_.now();
+  const OutputSink sink = output_.sink();
+  announced_sink_ = sink.name;
+  logging::info("Audio output back on {}{}", sink.name, sink.fallback ? " (fallback)" : "");
+  emit_(
+      "audio:output-restored",
+      json{{"sink", sink.name},
+           {"fallback", sink.fallback},
+           {"message", sink.fallback ? "Son rétabli sur la sortie de secours « " + sink.name + " »" : "Son rétabli"}});
+  schedule_crossfade();
+  update_timer();
+}
+
+// A sink other than the preferred one took over when the output opened: the owner is told which.
+void AudioEngine::announce_sink() {
+  const OutputSink sink = output_.sink();
+  if (output_lost_ || sink.name.empty() || sink.name == announced_sink_) return;
+  announced_sink_ = sink.name;
+  if (!sink.fallback) return;
+  emit_("audio:output-fallback",
+        json{{"sink", sink.name},
+             {"message", "Sortie audio principale indisponible : lecture sur « " + sink.name + " »"}});
 }
 
 // Position reports run only while something plays: an idle player costs nothing.

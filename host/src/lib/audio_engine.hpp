@@ -40,6 +40,16 @@ inline constexpr auto kPositionPeriod = std::chrono::milliseconds(250);
 // Hidden in the tray the page draws nothing: the position (for the saved place
 // and the silence watchdog) is reported this often, the level not at all.
 inline constexpr auto kHiddenPositionPeriod = std::chrono::milliseconds(1000);
+// A lost output (sound server gone, sink refused) is tried again after 1 s, then
+// after twice the previous wait, up to 30 s between tries. An output that fails
+// again within a minute of coming back goes on from the wait it had reached.
+inline constexpr double kRetryFirst = 1.0;
+inline constexpr double kRetryMax = 30.0;
+inline constexpr auto kRetryStable = std::chrono::seconds(60);
+// A server seen coming back is tried this soon (it may still be loading its sinks).
+inline constexpr double kReturnGrace = 0.5;
+// The wait before the next try, after a try that waited `previous` seconds.
+double next_retry_delay(double previous);
 
 struct Curves {
   std::vector<double> fade_out;  // cos(x·π/2)
@@ -107,6 +117,10 @@ class AudioEngine {
   double crossfade() const { return crossfade_; }
   // Paused by the player: the output is held where it stood (a running fade too).
   bool held() const { return held_; }
+  // The output is lost: nothing sounds, every deck keeps its track and position.
+  bool output_lost() const { return output_lost_; }
+  // Seconds until the next try to bring the output back (0 when none is planned).
+  double retry_delay() const { return retry_timer_ ? retry_wait_ : 0.0; }
 
  private:
   struct Deck {
@@ -144,6 +158,10 @@ class AudioEngine {
   void on_started(int d);
   void on_ended(int d);
   void on_error(int d, const std::string& detail);
+  void on_output_failed(const std::string& detail);
+  void schedule_retry(double seconds);
+  void retry();
+  void announce_sink();
 
   Platform& platform_;
   AudioOutput& output_;
@@ -160,6 +178,12 @@ class AudioEngine {
   double crossfade_ = audio::kDefaultCrossfade;
   std::uint64_t next_gen_ = 0;
   std::optional<TimerId> timer_;
+  bool output_lost_ = false;
+  double retry_delay_ = audio::kRetryFirst;  // the wait the growing series has reached
+  double retry_wait_ = 0;                    // the wait of the planned try
+  std::optional<TimerId> retry_timer_;
+  std::optional<std::chrono::system_clock::time_point> restored_at_;
+  std::string announced_sink_;  // the sink the owner was last told of
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

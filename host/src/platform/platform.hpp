@@ -119,11 +119,26 @@ struct OutputDevice {
   std::string name;
 };
 
+// The sink the output plays through: the preferred one (the sound server), or
+// a fallback when that one cannot connect.
+struct OutputSink {
+  std::string name;  // what the owner reads ("PulseAudio", "ALSA" …); empty while none is open
+  bool fallback = false;
+};
+
 struct AudioOutputEvents {
   std::function<void(int deck, double duration)> on_ready;  // prerolled; duration 0 when unknown
   std::function<void(int deck)> on_started;                 // a start armed with start_with happened
   std::function<void(int deck)> on_ended;
+  // The deck's own track failed (its source or decoder): the deck is emptied.
   std::function<void(int deck, const std::string& detail)> on_error;
+  // The sink or the sound server failed, or no sink could be opened: nothing
+  // sounds, but every deck keeps its track, position and wish to play until
+  // reopen() brings the output back. Not a failure of any track.
+  std::function<void(const std::string& detail)> on_output_failed;
+  // While the output is lost: a sign that the sound server is back (its socket
+  // appeared). Worth a try of reopen() now rather than at the next planned one.
+  std::function<void()> on_output_may_return;
   std::function<void(const std::string& device_name)> on_device_lost;  // back on the default
 };
 
@@ -164,6 +179,11 @@ class AudioOutput {
   virtual std::vector<OutputDevice> devices() = 0;
   // Plays on the device (empty: default); false when it is unknown.
   virtual bool set_device(const std::string& id) = 0;
+  // After on_output_failed: tries to open a sink again (the preferred one first,
+  // then the fallbacks); on success every deck goes on where it stood. False
+  // while no sink connects; nothing is tried between two calls.
+  virtual bool reopen() = 0;
+  virtual OutputSink sink() = 0;
 };
 
 class Platform {

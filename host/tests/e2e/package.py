@@ -26,7 +26,7 @@ DEB_FILES = [
 # What the app needs at run time, by package name prefix; the build chain must not be pulled.
 NEEDED = ["libgtk-3-0", "libwebkit2gtk-4.1-0", "libayatana-appindicator3-1", "libnotify4", "libsodium23",
           "libcurl", "libbrotli1", "gstreamer1.0-plugins-base", "gstreamer1.0-plugins-good",
-          "gstreamer1.0-pulseaudio"]
+          "gstreamer1.0-pulseaudio", "gstreamer1.0-alsa"]
 
 
 def run(*cmd, cwd=None):

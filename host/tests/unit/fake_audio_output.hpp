@@ -22,6 +22,8 @@ class FakeAudioOutput : public AudioOutput {
     double duration = 0;
     std::vector<GainPoint> gain;
     std::vector<std::pair<double, std::function<void()>>> mixed_waits;
+    bool wanted = false;         // kept while the output is lost
+    bool ready_pending = false;  // loaded while the output was lost: ready once it is back
   };
   struct Start {
     int deck;
@@ -40,6 +42,10 @@ class FakeAudioOutput : public AudioOutput {
     k.position = position;
     k.duration = durations.count(source.address) ? durations[source.address] : 100.0;
     loads.push_back(source.address);
+    if (lost) {
+      k.ready_pending = true;
+      return;
+    }
     if (auto_ready) ready(d);
   }
   void ready(int d) {
@@ -49,8 +55,11 @@ class FakeAudioOutput : public AudioOutput {
     decks[d] = Deck{};
     cancel_start(d);
   }
-  void play(int d) override { decks[d].playing = true; }
-  void pause(int d) override { decks[d].playing = false; }
+  void play(int d) override {
+    decks[d].wanted = true;
+    decks[d].playing = !lost;
+  }
+  void pause(int d) override { decks[d].playing = decks[d].wanted = false; }
   void seek(int d, double position) override {
     decks[d].position = position;
     seeks.push_back({d, position});
@@ -77,6 +86,36 @@ class FakeAudioOutput : public AudioOutput {
   double level_db() override { return -18.0; }
   void watch_level(bool on) override { level_watched = on; }
   std::vector<OutputDevice> devices() override { return device_list; }
+  bool reopen() override {
+    ++reopens;
+    if (!server_up) return false;
+    lost = false;
+    current_sink = up_sink;
+    for (int d = 0; d < 2; ++d) {
+      auto& k = decks[d];
+      k.playing = k.loaded && k.wanted;
+      if (k.ready_pending) {
+        k.ready_pending = false;
+        if (auto_ready) ready(d);
+      }
+    }
+    return true;
+  }
+  OutputSink sink() override { return lost ? OutputSink{} : current_sink; }
+  // The sound server goes away (as the real output reports it): decks keep their
+  // track and position, nothing moves until reopen() succeeds.
+  void lose_output(const std::string& detail = "Connection terminated") {
+    lost = true;
+    server_up = false;
+    starts.clear();
+    for (auto& k : decks) {
+      k.wanted = k.wanted || k.playing;
+      k.playing = false;
+      for (auto& w : k.mixed_waits) w.second();
+      k.mixed_waits.clear();
+    }
+    if (events.on_output_failed) events.on_output_failed(detail);
+  }
   bool set_device(const std::string& id) override {
     for (const auto& d : device_list) {
       if (d.id == id) {
@@ -129,6 +168,11 @@ class FakeAudioOutput : public AudioOutput {
   std::vector<double> hold_ramps;
   double lead = 0.05;
   bool auto_ready = true;
+  bool lost = false;      // the output is gone
+  bool server_up = true;  // whether reopen() would succeed
+  int reopens = 0;
+  OutputSink up_sink{"PulseAudio", false};  // what opens when the server answers
+  OutputSink current_sink{"PulseAudio", false};
 
  private:
   void fire_due(int d) {
@@ -146,7 +190,7 @@ class FakeAudioOutput : public AudioOutput {
       const Start s = starts[i];
       if (s.leader == d && k.position >= s.position - 1e-9) {
         starts.erase(starts.begin() + static_cast<long>(i));
-        decks[s.deck].playing = true;
+        decks[s.deck].playing = decks[s.deck].wanted = true;
         if (events.on_started) events.on_started(s.deck);
         break;
       }

@@ -139,6 +139,7 @@ export const Player = memo(function Player({ onTimeUpdate, onAudioRef }: PlayerP
 
   const reportDeckTime = (el: HTMLAudioElement) => {
     if (el !== transport.activeEl() || !transport.resumeApplied) return;
+    transport.noteProgress(el);
     const t = el.currentTime;
     onTimeUpdate(t, Number.isFinite(el.duration) && el.duration > 0 ? el.duration : 1);
     reportMediaPosition(el, t);

@@ -29,6 +29,8 @@ export interface PlaybackReporter {
   event(track: Track, positionS: number, kind: PlaybackEventKind): void;
   /** A deck start that failed (AbortError excluded); `track` is the one that failed. */
   audioError(error: unknown, track: Track | null, src: string): void;
+  /** The player stopped after `count` tracks in a row could not be read. */
+  stoppedAfterFailures(count: number): void;
 }
 
 export function businessType(): string {
@@ -115,7 +117,16 @@ export function createPlaybackReporter(establishment: () => Establishment): AppP
       // One notice at a time: a track that fails twice in a row is one error.
       toast.error(track ? `Erreur audio: ${track.title}` : 'Erreur audio', { id: 'player-audio-error' });
     },
+    stoppedAfterFailures(count) {
+      console.error(`[Player] playback stopped: ${count} tracks in a row could not be read`);
+      toast.error(stoppedAfterFailuresMessage(count), { id: 'player-failed-run', duration: Infinity });
+    },
   };
+}
+
+/** The notice of a player stopped by a run of unreadable tracks. */
+export function stoppedAfterFailuresMessage(count: number): string {
+  return `Lecture arrêtée : ${count} morceaux de suite n'ont pas pu être lus. Vérifiez le catalogue ou le disque de l'ordinateur, puis relancez la lecture.`;
 }
 
 /**

@@ -20,8 +20,16 @@ export type DeckEngine = PlayerEngine;
 
 type GatedDeck = HTMLAudioElement & { __gated?: boolean };
 
-/** Why the list moves on: the user, a track's end, or the silence watchdog giving up on a track. */
-export type AdvanceReason = 'manual' | 'end' | 'repair';
+/**
+ * Why the list moves on: the user, a track's end, the silence watchdog giving up
+ * on a track, or a track that cannot be read (neither completed nor skipped).
+ */
+export type AdvanceReason = 'manual' | 'end' | 'repair' | 'error';
+
+/** Tracks that fail one after the other, none sounding in between, before the player stops. */
+export const MAX_FAILED_RUN = 3;
+/** Seconds a track must sound for the run of failures to start again from zero. */
+const SOUNDED_S = 2;
 
 export interface TransportDeps {
   reporter: PlaybackReporter;
@@ -48,6 +56,10 @@ export class PlayerTransport {
   private _synced = '';
   private _preloaded = '';
   private _storeOff: (() => void)[] = [];
+  /** Tracks that failed in a row since one last sounded. */
+  private _failedRun = 0;
+  /** The load being watched for sound, and its position when first reported. */
+  private _soundCheck: { key: string | null; from: number } | null = null;
 
   constructor(private readonly deps: TransportDeps) {}
 
@@ -349,11 +361,48 @@ export class PlayerTransport {
     this.deps.capture('player_repeat_changed', { mode: next });
   }
 
+  /**
+   * A position report of a deck: once the current track has sounded for a
+   * moment, the run of failed tracks starts again from zero.
+   */
+  noteProgress(el: HTMLMediaElement): void {
+    if (el !== this.activeEl() || el.paused) return;
+    const check = this._soundCheck;
+    if (!check || check.key !== this._lastLoaded) {
+      this._soundCheck = { key: this._lastLoaded, from: el.currentTime };
+    } else if (el.currentTime - check.from >= SOUNDED_S) {
+      this._failedRun = 0;
+    }
+  }
+
+  /**
+   * The current track cannot be read (its file or its decoding failed): the list
+   * moves on, recording nothing as completed. A run of such failures (a broken
+   * catalog, a failing disk) stops the player with a notice instead of racing
+   * through the list.
+   */
+  private _skipFailed(): void {
+    if (!this._failureStops()) this.playNext('error');
+  }
+
+  /** Counts a failed track; true when the run is long enough to stop the player (it is then stopped). */
+  private _failureStops(): boolean {
+    if (++this._failedRun < MAX_FAILED_RUN) return false;
+    this._failedRun = 0;
+    usePlayerStore.getState().setIsPlaying(false);
+    this.deps.reporter.stoppedAfterFailures(MAX_FAILED_RUN);
+    return true;
+  }
+
   /** The active deck's end event. */
   handleEnded(el: HTMLMediaElement): void {
     if (el !== this.activeEl()) return;
     // A hand-over under way advances by itself when it starts, or reports its failure.
     if (this._engine?.getSnapshot().crossfading) return;
+    if (deckFailed(el)) {
+      this._skipFailed();
+      return;
+    }
     if (useControllerStore.getState().repeat === 'one') {
       el.currentTime = 0;
       this.playOrPause(el as HTMLAudioElement);
@@ -373,11 +422,17 @@ export class PlayerTransport {
     const failing = this._lastPeek?.track.file === f.url ? this._lastPeek.track : null;
     this._reportError(f.error, failing ?? s.currentTrack, f.url);
     // The outgoing track has ended: move on (the failing track gets one more try on the active deck).
-    if (f.outgoingEnded) this.playNext('end', this.activeEl());
+    if (!f.outgoingEnded || this._failureStops()) return;
+    this.playNext('end', this.activeEl());
   }
 
   private _reportError(error: unknown, track: Track | null, src?: string): void {
     const el = this.activeEl();
     this.deps.reporter.audioError(error, track, src ?? (el?.dataset.file || el?.getAttribute('src') || ''));
   }
+}
+
+/** Whether the deck's track failed (a media element's error, or the host deck's French message). */
+function deckFailed(el: HTMLMediaElement): boolean {
+  return !!(el as HTMLMediaElement & { error: unknown }).error;
 }

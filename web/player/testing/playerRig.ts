@@ -71,12 +71,14 @@ export function playerRig(opts: { trackLength?: number; crossfade?: number; grap
     events: [] as string[],
     errors: [] as string[],
     captured: [] as string[],
+    stopped: [] as number[],
   };
   const reporter: PlaybackReporter = {
     played: (t) => reports.played.push(t.id),
     skipped: () => {},
     event: (t, _p, kind) => reports.events.push(`${kind}:${t.id}`),
     audioError: (_e, t) => reports.errors.push(t ? t.title : ''),
+    stoppedAfterFailures: (n) => reports.stopped.push(n),
   };
   const transport = new PlayerTransport({
     reporter,

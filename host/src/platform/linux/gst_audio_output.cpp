@@ -227,6 +227,7 @@ GstAudioOutput::GstAudioOutput() {
 
 GstAudioOutput::~GstAudioOutput() {
   alive_.reset();
+  watch_server(false);
   for (int d = 0; d < 2; ++d) drop_deck(*decks_[d]);
   teardown_output();
   if (watch_timer_) g_source_remove(watch_timer_);
@@ -237,8 +238,131 @@ GstAudioOutput::~GstAudioOutput() {
   }
 }
 
-bool GstAudioOutput::ensure_output() {
+namespace {
+// What the owner reads for a sink element.
+std::string sink_display_name(const std::string& factory) {
+  if (factory == "pulsesink") return "PulseAudio";
+  if (factory == "pipewiresink") return "PipeWire";
+  if (factory == "alsasink") return "ALSA";
+  if (factory == "jackaudiosink") return "JACK";
+  if (factory == "osssink" || factory == "oss4sink") return "OSS";
+  return factory;
+}
+
+std::string factory_name(GstElement* element) {
+  GstElementFactory* f = element ? gst_element_get_factory(element) : nullptr;
+  return f ? GST_OBJECT_NAME(f) : "";
+}
+
+// The element autoaudiosink settled on (empty when it has none).
+std::string auto_sink_choice(GstElement* sink) {
+  std::string name;
+  GstIterator* it = gst_bin_iterate_elements(GST_BIN(sink));
+  GValue v = G_VALUE_INIT;
+  if (gst_iterator_next(it, &v) == GST_ITERATOR_OK) name = factory_name(GST_ELEMENT(g_value_get_object(&v)));
+  g_value_unset(&v);
+  gst_iterator_free(it);
+  return name;
+}
+}  // namespace
+
+// The first sink that connects, in order: the sound server on the chosen device,
+// the sound server's default, GStreamer's automatic choice, ALSA. A sink that
+// plays into nothing (autoaudiosink's fake sink) is no output.
+GstElement* GstAudioOutput::open_sink() {
+  struct Candidate {
+    const char* factory;
+    bool device;
+  };
+  std::vector<Candidate> candidates;
+  if (!device_.empty()) candidates.push_back({"pulsesink", true});
+  candidates.push_back({"pulsesink", false});
+  candidates.push_back({"autoaudiosink", false});
+  candidates.push_back({"alsasink", false});
+  std::string refusals;  // why each sink before the chosen one did not open
+  for (const auto& c : candidates) {
+    GstElement* sink = make(c.factory);
+    if (!sink) continue;
+    gst_object_ref_sink(sink);
+    GObjectClass* klass = G_OBJECT_GET_CLASS(sink);
+    if (g_object_class_find_property(klass, "client-name")) g_object_set(sink, "client-name", "Tunevara", nullptr);
+    // A deep buffer rides out a busy machine.
+    if (g_object_class_find_property(klass, "buffer-time")) {
+      g_object_set(sink, "buffer-time", kSinkBufferUs, "latency-time", kSinkPeriodUs, nullptr);
+    }
+    if (c.device) g_object_set(sink, "device", device_.c_str(), nullptr);
+    // The sink's own messages (why it refused) land on a bus of its own until it joins the pipeline.
+    GstBus* bus = gst_bus_new();
+    gst_element_set_bus(sink, bus);
+    bool ok = gst_element_set_state(sink, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
+    std::string why;
+    if (GstMessage* m = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
+      GError* error = nullptr;
+      gst_message_parse_error(m, &error, nullptr);
+      if (error) why = error->message ? error->message : "";
+      if (error) g_error_free(error);
+      gst_message_unref(m);
+    }
+    std::string factory = c.factory;
+    if (ok && factory == "autoaudiosink") {
+      factory = auto_sink_choice(sink);
+      if (factory.empty() || factory == "fakesink" || factory == "fakeaudiosink") {
+        ok = false;
+        why = "no real sink found";
+      }
+    }
+    gst_element_set_bus(sink, nullptr);
+    gst_object_unref(bus);
+    if (!ok) {
+      refusals += std::string(refusals.empty() ? "" : "; ") + c.factory + (c.device ? " on " + device_ : "") + ": " +
+                  (why.empty() ? "it does not open" : why);
+      gst_element_set_state(sink, GST_STATE_NULL);
+      gst_object_unref(sink);
+      continue;
+    }
+    OutputSink chosen{sink_display_name(factory), std::string(c.factory) != "pulsesink"};
+    if (chosen.name != sink_info_.name || chosen.fallback != sink_info_.fallback) {
+      logging::info("Audio output: {}{}", chosen.name,
+                    chosen.fallback ? " (fallback: the sound server does not answer)" : "");
+    }
+    if (!refusals.empty()) logging::warn("Audio output: {} (then {} opened)", refusals, chosen.name);
+    sink_info_ = chosen;
+    refusals_logged_ = false;
+    return sink;
+  }
+  // Said once per outage: the engine tries again and again meanwhile.
+  if (!refusals_logged_) logging::warn("Audio output: no sink connects ({})", refusals);
+  refusals_logged_ = true;
+  return nullptr;
+}
+
+bool GstAudioOutput::ensure_output(bool report_failure) {
   if (pipeline_) return true;
+  if (output_failed_) return false;  // tried again only through reopen()
+  GstElement* sink = open_sink();
+  if (!sink) {
+    output_failed_ = true;
+    sink_info_ = {};
+    watch_server(true);
+    if (report_failure) {
+      // Told from the main loop, never from inside the caller's own command.
+      struct Job {
+        GstAudioOutput* self;
+        std::weak_ptr<bool> alive;
+      };
+      g_idle_add_full(
+          G_PRIORITY_HIGH,
+          +[](gpointer data) -> gboolean {
+            auto* job = static_cast<Job*>(data);
+            if (!job->alive.expired() && job->self->output_failed_ && job->self->events_.on_output_failed) {
+              job->self->events_.on_output_failed("no audio sink connects");
+            }
+            return G_SOURCE_REMOVE;
+          },
+          new Job{this, alive_}, +[](gpointer data) { delete static_cast<Job*>(data); });
+    }
+    return false;
+  }
   pipeline_ = gst_pipeline_new("tunevara-audio");
   mixer_ = make("audiomixer");
   transport_ = make("volume");
@@ -246,7 +370,7 @@ bool GstAudioOutput::ensure_output() {
   eq_ = make("equalizer-nbands");
   master_ = make("volume");
   GstElement* level = make("level");
-  sink_ = make("pulsesink");
+  sink_ = sink;
   // A silent source keeps the mixer running between tracks and during a deck's
   // rebuild (seek, skip): the output never runs dry, and a deck that joins is
   // mixed from a known running time.
@@ -263,6 +387,7 @@ bool GstAudioOutput::ensure_output() {
   if (!gst_element_link_many(silence, silence_caps, mixer_, transport_, convert, eq_, master_, level, sink_, nullptr)) {
     logging::warn("Native audio: the output chain does not link");
   }
+  gst_object_unref(sink);  // the pipeline holds it
   // The transport gain follows its curve on the mixer's running time (pause and resume ramps).
   ramp_start_ = ramp_end_ = 0;
   ramp_from_ = ramp_to_ = hold_ == Hold::None ? 1.0 : 0.0;
@@ -296,11 +421,8 @@ bool GstAudioOutput::ensure_output() {
       },
       this, nullptr);
   gst_object_unref(eq_in);
-  // A deep buffer rides out a busy machine. A replaced deck leaves the mixer once its dip is
-  // mixed; the output stops (pause, idle) only once the dip is heard.
-  g_object_set(sink_, "client-name", "Tunevara", "buffer-time", kSinkBufferUs, "latency-time", kSinkPeriodUs,
-               nullptr);
-  if (!device_.empty()) g_object_set(sink_, "device", device_.c_str(), nullptr);
+  // A replaced deck leaves the mixer once its dip is mixed; the output stops
+  // (pause, idle) only once the dip is heard.
   // How far the mixer has produced, in running time.
   GstPad* out = gst_element_get_static_pad(mixer_, "src");
   gst_pad_add_probe(
@@ -368,7 +490,7 @@ void GstAudioOutput::teardown_output() {
 }
 
 void GstAudioOutput::build_deck(Deck& k) {
-  ensure_output();
+  if (!ensure_output()) return;  // the output is lost: the deck is built when it comes back
   k.serial++;
   k.held.store(false);
   k.seeked = k.ready = k.started = k.ending = false;
@@ -483,10 +605,91 @@ void GstAudioOutput::link(Deck& k, GstClockTimeDiff offset) {
   k.block_probe = 0;
 }
 
-GstClockTimeDiff GstAudioOutput::sink_running_time() {
+std::optional<GstClockTimeDiff> GstAudioOutput::query_running_time() {
   gint64 pos = 0;
   if (pipeline_ && gst_element_query_position(pipeline_, GST_FORMAT_TIME, &pos) && pos >= 0) return pos;
-  return 0;
+  return std::nullopt;
+}
+
+// The output goes; each deck keeps its track, and a playing one the place the
+// listener last heard, to go on from there once reopen() succeeds.
+void GstAudioOutput::output_lost(const std::string& detail) {
+  std::vector<std::function<void()>> due;
+  std::vector<int> ended;
+  for (auto& deck : decks_) {
+    Deck& k = *deck;
+    if (k.started || k.ending) k.start_position = heard_position(k.index);
+    if (k.ending) {
+      // Its end was decoded already: the track is over.
+      k.ending = false;
+      k.start_position = k.duration;
+      ended.push_back(k.index);
+    }
+    for (auto& w : k.waits) due.push_back(std::move(w.fn));
+    k.waits.clear();
+    k.planned = k.plan_linked = false;
+    drop_deck(k);
+  }
+  teardown_output();
+  output_failed_ = true;
+  sink_info_ = {};
+  watch_server(true);
+  for (auto& fn : due) {
+    if (fn) fn();
+  }
+  for (int d : ended) {
+    if (events_.on_ended) events_.on_ended(d);
+  }
+  if (events_.on_output_failed) events_.on_output_failed(detail);
+}
+
+// The sound server's socket: PULSE_SERVER's "unix:" path, else the session's
+// usual place. A server that starts (again) creates it.
+void GstAudioOutput::watch_server(bool on) {
+  if (!on) {
+    if (server_watch_) {
+      g_file_monitor_cancel(server_watch_);
+      g_object_unref(server_watch_);
+      server_watch_ = nullptr;
+    }
+    return;
+  }
+  if (server_watch_) return;
+  std::string path;
+  const char* server = g_getenv("PULSE_SERVER");
+  if (server && g_str_has_prefix(server, "unix:")) {
+    path = server + 5;
+  } else if (server && server[0] == '/') {
+    path = server;
+  } else if (!server || !*server) {
+    path = std::string(g_get_user_runtime_dir()) + "/pulse/native";
+  }
+  if (path.empty()) return;  // a server over the network: the growing waits alone
+  GFile* file = g_file_new_for_path(path.c_str());
+  server_watch_ = g_file_monitor_file(file, G_FILE_MONITOR_NONE, nullptr, nullptr);
+  g_object_unref(file);
+  if (!server_watch_) return;
+  g_signal_connect(
+      server_watch_, "changed", G_CALLBACK(+[](GFileMonitor*, GFile*, GFile*, GFileMonitorEvent event, gpointer data) {
+        auto* self = static_cast<GstAudioOutput*>(data);
+        if (event == G_FILE_MONITOR_EVENT_CREATED && self->output_failed_ && self->events_.on_output_may_return) {
+          self->events_.on_output_may_return();
+        }
+      }),
+      this);
+}
+
+bool GstAudioOutput::reopen() {
+  output_failed_ = false;
+  if (!ensure_output(false)) return false;
+  watch_server(false);
+  for (auto& deck : decks_) {
+    Deck& k = *deck;
+    const bool finished = k.duration > 0 && k.start_position >= k.duration - 0.05;
+    if (k.loaded && !k.bin && !finished) build_deck(k);  // prepared where it stood; a wanted deck joins once ready
+  }
+  update_pipeline_state();
+  return true;
 }
 
 // The output runs while a deck is wanted (also while it still prepares: the
@@ -680,8 +883,9 @@ void GstAudioOutput::seek(int d, double position) {
 double GstAudioOutput::heard_position(int d) {
   Deck& k = *decks_[d];
   if (!(k.started || k.ending) || !pipeline_) return k.last_heard;
-  const GstClockTimeDiff rt = sink_running_time();
-  double h = k.start_position + to_seconds(std::max<GstClockTimeDiff>(0, rt - k.offset));
+  const auto rt = query_running_time();
+  if (!rt) return k.last_heard;  // a sink that failed tells nothing: the last known place stands
+  double h = k.start_position + to_seconds(std::max<GstClockTimeDiff>(0, *rt - k.offset));
   if (k.duration > 0) h = std::min(h, k.duration);
   k.last_heard = h;
   return h;
@@ -843,7 +1047,8 @@ void GstAudioOutput::on_message(GstMessage* message) {
       gchar* debug = nullptr;
       gst_message_parse_error(message, &error, &debug);
       const std::string detail = describe(error);
-      logging::warn("Native audio: {} ({})", error->message, debug ? debug : "");
+      const std::string error_text = error->message ? error->message : "";
+      logging::warn("Native audio: {} ({})", error_text, debug ? debug : "");
       g_error_free(error);
       g_free(debug);
       if (Deck* k = deck_of(GST_MESSAGE_SRC(message))) {
@@ -851,13 +1056,8 @@ void GstAudioOutput::on_message(GstMessage* message) {
         unload(index);
         if (events_.on_error) events_.on_error(index, detail);
       } else {
-        // The output itself failed (its device went away): every sounding deck reports it.
-        for (int d = 0; d < 2; ++d) {
-          if (!decks_[d]->loaded) continue;
-          unload(d);
-          if (events_.on_error) events_.on_error(d, detail);
-        }
-        teardown_output();
+        // The sink or the sound server failed: no track is at fault.
+        output_lost(error_text);
       }
       break;
     }
@@ -984,8 +1184,8 @@ bool GstAudioOutput::set_device(const std::string& id) {
   }
   device_ = id;
   device_name_ = name;
-  // pulsesink moves a running stream to its new device.
-  if (sink_) g_object_set(sink_, "device", id.empty() ? nullptr : id.c_str(), nullptr);
+  // pulsesink moves a running stream to its new device (a fallback sink knows no such device).
+  if (sink_ && !sink_info_.fallback) g_object_set(sink_, "device", id.empty() ? nullptr : id.c_str(), nullptr);
   return true;
 }
 

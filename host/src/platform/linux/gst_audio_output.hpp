@@ -3,18 +3,23 @@
 // sound server.
 //   deck bin: source → decodebin → convert → resample → fade volume (controller curve)
 //   output:   audiomixer → transport volume (pause dips) → equaliser (10 peaking bands) → master volume →
-//             level → pulsesink
+//             level → pulsesink (else GStreamer's automatic sink, else ALSA)
 // A deck bin is linked to the mixer only while its track plays. A prepared
 // (armed) deck holds its first buffer back and is linked with a pad offset, so
 // its first sample is mixed exactly where the outgoing track reaches the
 // crossfade point; fades are control points on each deck's fade volume, applied
 // per sample on the track's own clock.
+// A failure of the sink or the sound server is not a failure of any track: the
+// output goes away, every deck keeps its track and position, and reopen()
+// builds it again when the engine asks.
+#include <gio/gio.h>
 #include <gst/gst.h>
 
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,19 +53,28 @@ class GstAudioOutput : public AudioOutput {
   void watch_level(bool on) override;
   std::vector<OutputDevice> devices() override;
   bool set_device(const std::string& id) override;
+  bool reopen() override;
+  OutputSink sink() override { return sink_info_; }
 
   struct Deck;  // one track's bin and what is known of it
   static constexpr guint kWatchMs = 10;  // how often what waits on the audio clock is checked near its time
 
  private:
   GstAudioOutput();
-  bool ensure_output();
+  // Builds the output on the first sink that connects; false (and the output
+  // counted as failed) when none does.
+  bool ensure_output(bool report_failure = true);
+  GstElement* open_sink();
+  void output_lost(const std::string& detail);
+  // Watches for the sound server's socket to appear again while the output is lost.
+  void watch_server(bool on);
   void teardown_output();
   void build_deck(Deck& deck);
   void drop_deck(Deck& deck);
   std::vector<std::function<void()>> clear_deck(Deck& deck);
   void link(Deck& deck, GstClockTimeDiff offset);
-  GstClockTimeDiff sink_running_time();
+  GstClockTimeDiff sink_running_time() { return query_running_time().value_or(0); }
+  std::optional<GstClockTimeDiff> query_running_time();
   GstClockTimeDiff mixed_until() const { return mixed_until_.load(); }
   bool wants_output() const;
   void update_pipeline_state();
@@ -117,6 +131,11 @@ class GstAudioOutput : public AudioOutput {
   EqualizerRamp eq_ramp_;
   std::vector<GObject*> eq_bands_;  // the filter's bands, in order (held until the output goes)
   std::string device_;  // empty: default
+  OutputSink sink_info_;  // the sink in use
+  // The sink or the sound server failed: nothing is built until reopen().
+  bool output_failed_ = false;
+  bool refusals_logged_ = false;  // the sinks' refusals of this outage are in the log
+  GFileMonitor* server_watch_ = nullptr;
   std::string device_name_;
   GstDeviceMonitor* monitor_ = nullptr;
   guint monitor_watch_ = 0;

@@ -328,4 +328,24 @@ describe('NativeAudioEngine', () => {
     at(91, true);
     expect(r.a.paused).toBe(true);
   });
+
+  it('waits through a lost sound output: the track neither ends nor fails, and the watchdog stands down until it is back', async () => {
+    const r = rig();
+    await playingOnA(r);
+    const seen: string[] = [];
+    for (const type of ['ended', 'error']) r.a.addEventListener(type, () => seen.push(type));
+    r.send('audio:position', { deck: 0, gen: r.a.gen, position: 40, duration: 100, playing: true });
+    r.send('audio:output-lost', { message: 'Sortie audio indisponible' });
+    expect(r.engine.outputMissing()).toBe(true);
+    expect(r.engine.shouldBePlaying()).toBe(false); // silence is expected: no repair, no skip
+    expect(r.engine.getSnapshot()).toMatchObject({ isPlaying: true, currentTrackUrl: '/audio/one.mp3' });
+    vi.advanceTimersByTime(30_000);
+    r.send('audio:position', { deck: 0, gen: r.a.gen, position: 40, duration: 100, playing: true });
+    r.send('audio:output-restored', { message: 'Son rétabli', sink: 'PulseAudio' });
+    expect(r.engine.outputMissing()).toBe(false);
+    expect(r.engine.shouldBePlaying()).toBe(true);
+    expect(r.a.paused).toBe(false);
+    expect(r.a.reportedTime).toBe(40);
+    expect(seen).toEqual([]);
+  });
 });

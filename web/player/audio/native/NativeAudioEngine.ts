@@ -65,6 +65,8 @@ export class NativeAudioEngine implements NativeDeckDriver {
   private _getNextUrl: (() => string | null | undefined) | null = null;
   private _armed: string | null = null;
   private _isPlaying = false;
+  /** The host's sound output is away: tracks wait where they stand, nothing is silent by fault. */
+  private _outputMissing = false;
   private _listeners = new Set<() => void>();
   private _onCrossfadeCompleteListeners = new Set<() => void>();
   private _snapshot: EngineSnapshot;
@@ -263,7 +265,13 @@ export class NativeAudioEngine implements NativeDeckDriver {
   // host's position reports stop moving.
 
   shouldBePlaying(): boolean {
-    return this._isPlaying && !this._destroyed;
+    // While the host's output is away, silence is expected: the host brings it back itself.
+    return this._isPlaying && !this._destroyed && !this._outputMissing;
+  }
+
+  /** Whether the host's sound output is away (the sound server stopped, no sink connects). */
+  outputMissing(): boolean {
+    return this._outputMissing;
   }
 
   position(): number {
@@ -359,6 +367,11 @@ export class NativeAudioEngine implements NativeDeckDriver {
 
   private _onHostEvent(name: AudioEventName, p: AudioEventPayload): void {
     if (this._destroyed) return;
+    if (name === AUDIO_EVENTS.outputLost || name === AUDIO_EVENTS.outputRestored) {
+      this._outputMissing = name === AUDIO_EVENTS.outputLost;
+      this._notify();
+      return;
+    }
     if (p.deck !== 0 && p.deck !== 1) return;
     const id = idOf(p.deck);
     if (this._loading[id] > 0 && name !== AUDIO_EVENTS.crossfadeCompleted) {

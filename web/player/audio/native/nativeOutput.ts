@@ -1,7 +1,8 @@
 // The output device of the host's native audio: chosen from the host's list,
 // remembered under tunevara:audio-sink-id (the same key as the browser's
 // choice), given back to the host at start. A chosen device that disappears
-// sends the sound to the system's default; the notice says so.
+// sends the sound to the system's default; the notice says so. A lost sound
+// server shows one notice for as long as it is away, replaced when it is back.
 import { toast } from '@/shared/ui/toast';
 import { readString, removeKey, writeString } from '@/shared/persistence';
 import { KEY_AUDIO_SINK_ID } from '@/shared/storage-keys';
@@ -39,17 +40,35 @@ export function followNativeOutput(): () => void {
       remember('');
     });
   }
-  let off: (() => void) | null = null;
+  const offs: (() => void)[] = [];
   let gone = false;
-  listen<{ message?: string }>(AUDIO_EVENTS.deviceLost, (e) => {
+  const follow = (name: string, handler: (message: string | undefined) => void) =>
+    listen<{ message?: string }>(name, (e) => handler(e.payload?.message)).then(
+      (u) => (gone ? u() : offs.push(u)),
+      () => {},
+    );
+  follow(AUDIO_EVENTS.deviceLost, (message) => {
     remember('');
-    toast.warning(e.payload?.message ?? 'Sortie audio indisponible : lecture sur la sortie par défaut');
-  }).then(
-    (u) => (gone ? u() : (off = u)),
-    () => {},
-  );
+    toast.warning(message ?? 'Sortie audio indisponible : lecture sur la sortie par défaut');
+  });
+  follow(AUDIO_EVENTS.outputLost, (message) => {
+    console.warn('[useAudioOutput] output lost');
+    toast.warning(message ?? OUTPUT_LOST, { id: OUTPUT_NOTICE, duration: Infinity });
+  });
+  follow(AUDIO_EVENTS.outputRestored, (message) => {
+    toast.success(message ?? 'Son rétabli', { id: OUTPUT_NOTICE, duration: 6000 });
+  });
+  follow(AUDIO_EVENTS.outputFallback, (message) => {
+    toast.warning(message ?? 'Sortie audio principale indisponible : lecture sur une sortie de secours', {
+      id: 'audio-output-fallback',
+    });
+  });
   return () => {
     gone = true;
-    off?.();
+    offs.splice(0).forEach((off) => off());
   };
 }
+
+/** The one notice of a missing output (replaced by the one that says it is back). */
+export const OUTPUT_NOTICE = 'audio-output';
+export const OUTPUT_LOST = 'Sortie audio indisponible : la musique reprendra d\'elle-même dès que le son sera de retour';
