@@ -33,11 +33,15 @@ export function resumeScheduledSlot(playlistId: string): boolean {
   return true;
 }
 
-/** A silent hour: the music fades out and pauses (at once when no player is mounted yet). */
+/**
+ * A silent hour: the music fades out and pauses. Before the player is mounted (a
+ * start inside a silent hour) nothing sounds yet, and nothing is left for a login
+ * start to resume.
+ */
 export function silenceForSchedule(): void {
   const ops = useControllerStore.getState().ops;
   if (ops) ops.fadeOutAndPause();
-  else if (usePlayerStore.getState().isPlaying) usePlayerStore.getState().setIsPlaying(false);
+  else usePlayerStore.setState({ isPlaying: false, wasPlaying: false });
 }
 
 /**
