@@ -226,6 +226,39 @@ export const INSTALL_TAP = `(async () => {
   return true;
 })()`;
 
+/**
+ * A page clock `speed` times faster than the wall clock: Date is shifted and
+ * scaled so that it reads `start` (ms) at the real time `anchor` (ms; default:
+ * when the page loads; give one to keep the clock going across reloads), and
+ * timers of 10 s or more are shortened by the same factor (the player's own short
+ * timers keep their pace). The real ones stay in window.__real. `realNow`: Date.now()
+ * keeps real time, and only the calendar (new Date()) runs fast — for runs where
+ * sound plays, whose clocks (fades, the silence watchdog) measure real audio.
+ */
+export function acceleratedClockScript({ speed, start, anchor = null, realNow = false }) {
+  return `(() => {
+  const RealDate = Date, realSetTimeout = setTimeout.bind(window), realSetInterval = setInterval.bind(window);
+  const SPEED = ${speed}, SIM0 = ${start}, real0 = ${anchor === null ? 'RealDate.now()' : anchor};
+  const simNow = () => SIM0 + (RealDate.now() - real0) * SPEED;
+  class SimDate extends RealDate {
+    constructor(...args) { if (args.length === 0) super(simNow()); else super(...args); }
+    static now() { return ${realNow ? 'RealDate.now()' : 'simNow()'}; }
+  }
+  window.Date = SimDate;
+  const scale = (d) => (typeof d === 'number' && d >= 10000 ? d / SPEED : d);
+  window.setTimeout = (fn, d, ...a) => realSetTimeout(fn, scale(d), ...a);
+  window.setInterval = (fn, d, ...a) => realSetInterval(fn, scale(d), ...a);
+  window.__real = { setInterval: realSetInterval, setTimeout: realSetTimeout, Date: RealDate };
+})();`;
+}
+
+/** The catalog's eleven file names, each served as a tone of its own pitch, `seconds` long. */
+export function catalogTones(seconds) {
+  const names = ['jazz_cafe', 'lounge_dinner', 'bossa_nova', 'zen_spa', 'chill_soft', 'pop_shopping', 'elegant_lounge', 'electro_workout', 'deep_house', 'urban', 'the_trip'];
+  const files = Object.fromEntries(names.map((n, i) => [`${n}.mp3`, toneFile(330 + 40 * i, seconds)]));
+  return (name) => files[name] ?? files['jazz_cafe.mp3'];
+}
+
 /** Pulls the recording (Int16, base64) and the logs out of the page. */
 export const COLLECT = `(() => {
   window.__recording = false;

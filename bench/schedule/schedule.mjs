@@ -9,7 +9,7 @@
 //   node schedule.mjs <dist>   (SCHEDULE_SPEED, default 600; SCHEDULE_DAYS, default 7;
 //                              SCHEDULE_START, default Monday 2026-03-23 05:30 Paris:
 //                              the week in which the clocks go forward)
-import { launchChromium, openPage, seedScript, serve, stats, toneFile } from '../audio-quality/lib.mjs';
+import { acceleratedClockScript, catalogTones, launchChromium, openPage, seedScript, serve, stats } from '../audio-quality/lib.mjs';
 
 const dist = process.argv[2] ?? '/tmp/tv-bench-dist';
 const SPEED = Number(process.env.SCHEDULE_SPEED ?? 600);
@@ -61,20 +61,7 @@ function expectedStarts(from, to) {
   return out;
 }
 
-const CLOCK = `(() => {
-  const RealDate = Date, realSetTimeout = setTimeout.bind(window), realSetInterval = setInterval.bind(window);
-  const SPEED = ${SPEED}, SIM0 = ${START}, real0 = RealDate.now();
-  const simNow = () => SIM0 + (RealDate.now() - real0) * SPEED;
-  class SimDate extends RealDate {
-    constructor(...args) { if (args.length === 0) super(simNow()); else super(...args); }
-    static now() { return simNow(); }
-  }
-  window.Date = SimDate;
-  const scale = (d) => (typeof d === 'number' && d >= 10000 ? d / SPEED : d);
-  window.setTimeout = (fn, d, ...a) => realSetTimeout(fn, scale(d), ...a);
-  window.setInterval = (fn, d, ...a) => realSetInterval(fn, scale(d), ...a);
-  window.__real = { setInterval: realSetInterval, Date: RealDate };
-})();`;
+const CLOCK = acceleratedClockScript({ speed: SPEED, start: START });
 
 const RECORD = `(() => {
   const store = window.__player.player;
@@ -103,10 +90,7 @@ const RECORD = `(() => {
   return true;
 })()`;
 
-const names = ['jazz_cafe', 'lounge_dinner', 'bossa_nova', 'zen_spa', 'chill_soft', 'pop_shopping', 'elegant_lounge', 'electro_workout', 'deep_house', 'urban', 'the_trip'];
-const fileOf = Object.fromEntries(names.map((n, i) => [`${n}.mp3`, toneFile(330 + 40 * i, 20)]));
-
-const { server, port } = await serve(dist, (name) => fileOf[name] ?? fileOf['jazz_cafe.mp3']);
+const { server, port } = await serve(dist, catalogTones(20));
 const browser = await launchChromium();
 try {
   const seed = `(() => { if (!sessionStorage.getItem('bench-schedule')) { sessionStorage.setItem('bench-schedule', '1'); localStorage.setItem('tunevara:schedule-v1', ${JSON.stringify(JSON.stringify(SCHEDULE))}); } })();`;

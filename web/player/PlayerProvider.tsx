@@ -12,6 +12,7 @@ import { useUIStore } from '@/shared/ui-store';
 import { Player } from './controller/Player';
 import { useControllerStore } from './controller/controllerStore';
 import { ALL_BANNED_TEXT, BANNED_TRACK_TEXT, playRequest } from './controller/playRequest';
+import { releaseScheduledSlot } from './controller/scheduledPlay';
 import { queueAddEnd, queueAddFront, queuePop, queueRemoveId } from './controller/rules';
 import { logPlay, usePlayHistory } from './store/playHistory';
 import { setTrackIndex, usePlayerStore } from './store/playerStore';
@@ -29,6 +30,7 @@ function useActions(): PlayerActionsValue {
       toast.info(Array.isArray(list) && list.length > 1 ? ALL_BANNED_TEXT : BANNED_TRACK_TEXT);
       return;
     }
+    releaseScheduledSlot();
     usePlayerStore.getState().playTrack(request.track, request.list, request.index);
     if (Number.isInteger(request.track.id)) logPlay(request.track.id);
   }, []);
@@ -38,7 +40,10 @@ function useActions(): PlayerActionsValue {
       playTrack,
       setIsPlaying: (p) => usePlayerStore.getState().setIsPlaying(p),
       setTrackIndex,
-      setPlaylist: (list) => usePlayerStore.getState().setPlaylist(list),
+      setPlaylist: (list) => {
+        releaseScheduledSlot();
+        usePlayerStore.getState().setPlaylist(list);
+      },
       seek: (t) => {
         if (!Number.isFinite(t)) return;
         usePlayerStore.getState().setCurrentTime(t);

@@ -14,6 +14,12 @@ export { usePlayerStore } from './store/playerStore';
 export { ALL_BANNED_TEXT } from './controller/playRequest';
 export { usePlayHistory } from './store/playHistory';
 export { useControllerStore } from './controller/controllerStore';
+export {
+  playScheduledSlot,
+  resumeScheduledSlot,
+  silenceForSchedule,
+  releaseScheduledSlot,
+} from './controller/scheduledPlay';
 export { AudioEngine } from './audio/AudioEngine';
 export type { PlaybackEngine, EngineSnapshot, EngineState, StartOutcome } from './audio/engine';
 export {

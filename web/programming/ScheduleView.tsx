@@ -11,6 +11,10 @@ import { SchedulePalette } from './SchedulePalette';
 import { useCurrentHour } from './use-current-hour';
 import './ScheduleView.css';
 
+/** What the grid does to the music while the programmation runs, said where it is painted. */
+export const SCHEDULE_RULE_TEXT =
+  'Pendant la programmation, chaque créneau joue sa playlist en boucle jusqu’à la fin du créneau. Un créneau vide (« Silence ») coupe la musique en fondu ; le créneau programmé suivant la relance.';
+
 const clock = (ms: number) => {
   const d = new Date(ms);
   return `${String(d.getHours()).padStart(2, '0')}:${String(d.getMinutes()).padStart(2, '0')}`;
@@ -59,6 +63,7 @@ export default function ScheduleView() {
           </button>
         )}
       </div>
+      <p className="schedule-rule">{SCHEDULE_RULE_TEXT}</p>
       {notice && (
         <p className="schedule-notice" role="status">
           {notice}

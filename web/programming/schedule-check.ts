@@ -4,7 +4,7 @@ import { catalogPlaylists, catalogTracks, type Track } from '@/catalog';
 import type { UserPlaylist } from '@/library';
 import { dayNumber, hourKeyOf, localDateKey } from './schedule-clock';
 import { setForDay } from './schedule-edits';
-import type { ScheduleRecord } from './schedule-storage';
+import { HOUR_KEYS, type ScheduleRecord } from './schedule-storage';
 
 /** The playlist the engine last started, and the local date it started on. */
 export interface LastStart {
@@ -16,8 +16,10 @@ export type SlotDecision =
   /** 00:00–00:59: the day is over, the memory of the last start goes. */
   | { kind: 'midnight' }
   | { kind: 'no-set-today' }
-  /** No entry for this hour (an empty cell, or 01:00–05:59): playback goes on unchanged. */
-  | { kind: 'empty-slot' }
+  /** 01:00–05:59, hours the grid has no cell for: playback goes on unchanged. */
+  | { kind: 'off-grid' }
+  /** An empty cell: the grid calls the hour silent. */
+  | { kind: 'silent' }
   /** The slot's playlist is the one already started today: not restarted. */
   | { kind: 'already-started'; playlistId: string }
   /** The playlist is gone or has no catalog track: skipped, playback goes on. */
@@ -46,8 +48,10 @@ export function decideSlot(
   if (now.getHours() === 0) return { kind: 'midnight' };
   const set = setForDay(record, dayNumber(now));
   if (!set) return { kind: 'no-set-today' };
-  const entry = set.grid[hourKeyOf(now)];
-  if (entry === undefined) return { kind: 'empty-slot' };
+  const hourKey = hourKeyOf(now);
+  if (!HOUR_KEYS.includes(hourKey)) return { kind: 'off-grid' };
+  const entry = set.grid[hourKey];
+  if (entry === undefined) return { kind: 'silent' };
   const playlistId = String(entry);
   if (last && last.playlistId === playlistId && last.date === localDateKey(now)) {
     return { kind: 'already-started', playlistId };

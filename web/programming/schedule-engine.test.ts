@@ -2,7 +2,7 @@
 // local wall time it happened at.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { renderHook } from '@testing-library/react';
-import { usePlayerStore } from '@/player';
+import { useControllerStore, usePlayerStore } from '@/player';
 import { userPlaylistActions } from '@/library';
 import { createScheduleEngine, RECHECK_MS, useScheduleEngine, type ScheduleEngine } from './schedule-engine';
 import { scheduleStore } from './schedule-store';
@@ -27,17 +27,30 @@ function armWith(grid: Record<string, string>, days = [0, 1, 2, 3, 4, 5, 6]): vo
 }
 
 let starts: string[];
+/** Every request to the player, with the local wall time: "HH:mm start|resume|silence [playlist]". */
+let calls: string[];
 let engine: ScheduleEngine;
+/** Whether the player still holds the slot's list when the engine asks it to carry on. */
+let holdsSlot: boolean;
 
 function newEngine(): ScheduleEngine {
   const player = usePlayerStore.getState();
+  const at = () => wall(new Date()).slice(11, 16);
   return createScheduleEngine({
-    onDecision: (d, at) => {
-      if (d.kind === 'start') starts.push(`${wall(at)} ${d.playlistId}`);
+    onDecision: (d, when) => {
+      if (d.kind === 'start') starts.push(`${wall(when)} ${d.playlistId}`);
     },
-    startPlaylist: (tracks) => {
-      player.setPlaylist(tracks);
-      player.playTrack(tracks[0], tracks, 0);
+    player: {
+      start: (id, tracks) => {
+        calls.push(`${at()} start ${id}`);
+        player.playTrack(tracks[0], tracks, 0);
+      },
+      resume: (id) => {
+        calls.push(`${at()} resume ${id}${holdsSlot ? '' : ' (gone)'}`);
+        return holdsSlot;
+      },
+      silence: () => calls.push(`${at()} silence`),
+      release: () => calls.push(`${at()} release`),
     },
   });
 }
@@ -45,6 +58,8 @@ function newEngine(): ScheduleEngine {
 beforeEach(() => {
   vi.useFakeTimers({ toFake: ['Date', 'setTimeout', 'clearTimeout', 'setInterval', 'clearInterval'] });
   starts = [];
+  calls = [];
+  holdsSlot = true;
   engine = newEngine();
 });
 afterEach(() => {
@@ -157,10 +172,67 @@ describe('schedule engine on the Paris calendar', () => {
     expect(scheduleStore.get().engineState).toBe('armed');
   });
 
+  it.each<[string, Record<string, string>, string, number, boolean, string[]]>([
+    [
+      'an empty hour is silent; the same playlist after it carries on where it paused',
+      { '08:00': 'movement', '10:00': 'movement', '11:00': 'zen-wellness' },
+      '2026-12-14 07:59',
+      5,
+      true,
+      ['07:59 silence', '08:00 start movement', '09:00 silence', '10:00 resume movement', '11:00 start zen-wellness', '12:00 silence'],
+    ],
+    [
+      'the same playlist after an empty hour starts afresh when a person replaced the list',
+      { '08:00': 'movement', '10:00': 'movement' },
+      '2026-12-14 08:30',
+      2,
+      false,
+      ['08:30 start movement', '09:00 silence', '10:00 resume movement (gone)', '10:00 start movement'],
+    ],
+    [
+      'consecutive empty hours silence once (a person who plays meanwhile is obeyed)',
+      { '09:00': 'movement', '13:00': 'movement' },
+      '2026-12-14 09:30',
+      4,
+      true,
+      ['09:30 start movement', '10:00 silence', '13:00 resume movement'],
+    ],
+    [
+      'launched in an empty hour: silent until the first painted one',
+      { '11:00': 'zen-wellness' },
+      '2026-12-14 10:20',
+      1,
+      true,
+      ['10:20 silence', '11:00 start zen-wellness'],
+    ],
+    [
+      'the night without cells changes nothing; the first empty morning hour is silent',
+      { '23:00': 'movement', '07:00': 'movement' },
+      '2026-12-14 22:59',
+      9,
+      true,
+      ['22:59 silence', '23:00 start movement', '06:00 silence', '07:00 start movement'],
+    ],
+  ])('%s', (_name, grid, from, hours, holds, expected) => {
+    armWith(grid);
+    holdsSlot = holds;
+    play(from, [{ run: hours * HOUR }]);
+    expect(calls).toEqual(expected);
+  });
+
+  it('stopping the schedule lets go of the slot', () => {
+    armWith({ '10:00': 'zen-wellness' });
+    play('2026-12-14 10:05', []);
+    engine.disarm();
+    expect(calls).toEqual(['10:05 start zen-wellness', '10:05 release']);
+  });
+
   it('hands the slot to the player: the playlist in catalog order, first track playing', () => {
     const p = userPlaylistActions.create('Mix', [5, 1, 3]);
     armWith({ '10:00': p.id });
+    engine = createScheduleEngine();
     play('2026-12-14 10:05', []);
+    expect(useControllerStore.getState().slot?.playlistId).toBe(p.id);
     const s = usePlayerStore.getState();
     expect([s.playlist.map((t) => t.id), s.currentTrack?.id, s.currentTrackIndex, s.isPlaying]).toEqual([[1, 3, 5], 1, 0, true]);
   });

@@ -7,6 +7,7 @@ import { capture } from '@/telemetry';
 import { catalogTracks, type Track } from '@/catalog';
 import { bannedTracksStore, getBannedTrackIds } from '@/library';
 import { useJsonStore } from '@/shared/persistence';
+import { toast } from '@/shared/ui/toast';
 import { graph, attachDecks, playsNatively, subscribeGraph } from '../audio/audioGraph';
 import { playsFromBlobs, prefetchTrack } from '../audio/deckMedia';
 import { createNativeDecks } from '../audio/native/NativeAudioEngine';
@@ -52,7 +53,14 @@ export const Player = memo(function Player({ onTimeUpdate, onAudioRef }: PlayerP
   const [reporter] = useState(() => createPlaybackReporter(() => establishment.current));
   const [transport] = useState(
     // The host fetches what it plays itself: nothing to fetch ahead in the page.
-    () => new PlayerTransport({ reporter, smartContext, capture, prefetch: native ? () => {} : prefetchTrack }),
+    () =>
+      new PlayerTransport({
+        reporter,
+        smartContext,
+        capture,
+        prefetch: native ? () => {} : prefetchTrack,
+        notify: (text) => toast.warning(text),
+      }),
   );
 
   // Decks exist from the first current track on, and then stay for the whole run.
@@ -104,6 +112,7 @@ export const Player = memo(function Player({ onTimeUpdate, onAudioRef }: PlayerP
         seekTo: (s) => t.seekTo(s),
         cycleMode: () => t.cycleMode(),
         cycleRepeat: () => t.cycleRepeat(),
+        fadeOutAndPause: () => t.fadeOutAndPause(),
       },
     });
     return () => {

@@ -8,7 +8,7 @@ import { field } from '@/shared/stored-schema';
 import { KEY_PLAYER_MODES } from '@/shared/storage-keys';
 import type { Track } from '@/catalog';
 import { onSignedOut } from '@/shared/session-events';
-import { NEXT_MODE, NEXT_REPEAT, type PlaybackMode, type RepeatMode } from './rules';
+import { NEXT_MODE, NEXT_REPEAT, type PlaybackMode, type RepeatMode, type ScheduledSlot } from './rules';
 
 export interface ControllerOps {
   playNext: (reason: 'manual' | 'end') => void;
@@ -18,6 +18,8 @@ export interface ControllerOps {
   seekTo: (t: number) => void;
   cycleMode: () => void;
   cycleRepeat: () => void;
+  /** Fades the music out, then pauses (the schedule's silent hours). */
+  fadeOutAndPause: () => void;
 }
 
 export interface ControllerState {
@@ -25,6 +27,8 @@ export interface ControllerState {
   mode: PlaybackMode;
   repeat: RepeatMode;
   serverPick: Track | null;
+  /** The schedule slot whose list plays (in memory: an armed schedule starts its slot again at start-up). */
+  slot: ScheduledSlot<Track> | null;
   ops: ControllerOps | null;
   setQueue: (q: Track[] | ((prev: Track[]) => Track[])) => void;
 }
@@ -51,19 +55,20 @@ export const useControllerStore = createPersistedStore<ControllerState, Pick<Con
     mode: 'sequential',
     repeat: 'off',
     serverPick: null,
+    slot: null,
     ops: null,
     setQueue: (q) => set((s) => ({ queue: typeof q === 'function' ? q(s.queue) : q })),
   }),
 );
 
-/** A new player: the queue and the server's pick start empty; the modes stay. */
+/** A new player: the queue and the server's pick start empty; the modes (and a slot started before it mounted) stay. */
 export function resetSession(): void {
   useControllerStore.setState({ queue: [], serverPick: null });
 }
 
 /** Sign-out: back to a fresh controller, modes included, and the stored modes forgotten. */
 export function resetController(): void {
-  useControllerStore.setState({ queue: [], mode: 'sequential', repeat: 'off', serverPick: null });
+  useControllerStore.setState({ queue: [], mode: 'sequential', repeat: 'off', serverPick: null, slot: null });
   removeKey(KEY_PLAYER_MODES);
 }
 

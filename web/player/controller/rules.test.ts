@@ -63,10 +63,16 @@ describe('peekNext', () => {
     expect(explored.kind === 'go' && explored.playlist.at(-1)!.id).not.toBe(calm.id);
   });
 
-  it('smart with the whole catalog in the list has nothing to pick', () => {
+  it('smart with the whole catalog in the list goes on with the least recently played', () => {
     const s = base({ playlist: fixtureTracks, index: 10, currentTrack: T(11), mode: 'smart' });
-    expect(peekNext(s, ctx())).toBeNull();
-    expect(advance(s, ctx())).toEqual({ kind: 'stop' });
+    const now = 10 * 3_600_000;
+    // Played one after the other, a minute apart: 1 longest ago, 11 last.
+    const history = fixtureTracks.map((t, i) => ({ trackId: t.id, playedAt: now - (11 - i) * 60_000 })).reverse();
+    const peeked = peekNext(s, ctx({ history, now }));
+    const r = advance(s, ctx({ history, now }));
+    // The least recently played third of the ten others: tracks 1 to 4.
+    expect([1, 2, 3, 4]).toContain(peeked!.id);
+    expect(r.kind === 'go' && [1, 2, 3, 4].includes(r.playlist[r.index].id)).toBe(true);
   });
 });
 
@@ -235,7 +241,9 @@ describe('banned tracks', () => {
       const r = advance(s, { ...banned(...bannedIds), random: () => x });
       expect(r.kind === 'go' && r.playlist[r.index].id).toBe(open[open.length - 1].id);
     }
-    expect(advance(s, banned(...open.map((t) => t.id)))).toEqual({ kind: 'stop' });
+    // Every track outside the list banned: the list's own tracks come back, least recent first.
+    const back = advance(s, banned(...open.map((t) => t.id)));
+    expect(back.kind === 'go' && [1, 2].includes(back.playlist[back.index].id)).toBe(true);
   });
 
   it('a banned faded-in pick is not kept', () => {

@@ -1,7 +1,13 @@
 // What comes next, as pure functions of the player's state: the peek (what the
 // engine should fade into, and what is fetched ahead) and the advance (what
 // becomes current when a track ends or the user skips).
-import { pickSmartNext, type Daypart, type HistoryEntry, type SmartTrack } from '../smart/smartNext';
+//
+// A list started by the armed schedule's slot never ends: at its end it starts
+// again (in order), goes on drawing (shuffle) or goes on choosing among the slot's
+// tracks (smart). Smart selection never runs dry: once every track is excluded it
+// chooses among the least recently played. Only banned tracks stop the music,
+// when nothing else is left.
+import { pickLeastRecent, pickSmartNext, type Daypart, type HistoryEntry, type SmartTrack } from '../smart/smartNext';
 
 /** The played list is trimmed past this length (entries well before the current one go). */
 export const PLAYLIST_CAP = 300;
@@ -30,6 +36,12 @@ export const NEXT_MODE: Record<PlaybackMode, PlaybackMode> = {
 };
 export const NEXT_REPEAT: Record<RepeatMode, RepeatMode> = { off: 'all', all: 'one', one: 'off' };
 
+/** The schedule's slot that started the list: its playlist and its tracks (catalog order). */
+export interface ScheduledSlot<T> {
+  playlistId: string;
+  tracks: T[];
+}
+
 export interface RuleState<T extends SmartTrack> {
   currentTrack: T | null;
   playlist: T[];
@@ -38,6 +50,8 @@ export interface RuleState<T extends SmartTrack> {
   mode: PlaybackMode;
   repeat: RepeatMode;
   serverPick: T | null;
+  /** Set while the list is the one a schedule slot started (none: a person started it). */
+  slot?: ScheduledSlot<T> | null;
 }
 
 export interface SmartContext<T extends SmartTrack> {
@@ -72,20 +86,38 @@ function shuffleIndex<T extends SmartTrack>(s: RuleState<T>, ok: (t: T) => boole
   return open[Math.min(open.length - 1, Math.floor(random() * open.length))];
 }
 
+/** Where smart selection chooses from: the slot's tracks during a slot, else the catalog. */
+function smartPool<T extends SmartTrack>(s: RuleState<T>, ctx: SmartContext<T>): readonly T[] {
+  return s.slot ? s.slot.tracks : ctx.catalog;
+}
+
+/** A server pick counts only when it may play and, during a slot, belongs to the slot. */
+function usableServerPick<T extends SmartTrack>(s: RuleState<T>, ok: (t: T | null | undefined) => t is T): T | null {
+  const pick = s.serverPick;
+  if (!ok(pick)) return null;
+  return !s.slot || s.slot.tracks.some((t) => t.id === pick.id) ? pick : null;
+}
+
 function clientPick<T extends SmartTrack>(s: RuleState<T>, ctx: SmartContext<T>, explore: boolean): T | null {
-  const excludeIds = [
-    ...(s.currentTrack ? [s.currentTrack.id] : []),
-    ...s.playlist.map((t) => t.id),
-    ...(ctx.banned ?? []),
-  ];
-  return pickSmartNext(s.currentTrack, ctx.history, ctx.catalog, {
-    excludeIds,
+  const banned = ctx.banned ?? new Set<number>();
+  const pool = smartPool(s, ctx);
+  const options = {
     businessType: ctx.businessType,
     timeOfDay: ctx.timeOfDay,
     enableExploration: explore,
     random: ctx.random,
     now: ctx.now,
-  });
+  };
+  const excludeIds = [...(s.currentTrack ? [s.currentTrack.id] : []), ...s.playlist.map((t) => t.id), ...banned];
+  const fresh = pickSmartNext(s.currentTrack, ctx.history, pool, { ...options, excludeIds });
+  if (fresh) return fresh;
+  // Everything was excluded: the least recently played come back (banned ones never).
+  return pickLeastRecent(s.currentTrack, ctx.history, pool.filter((t) => !banned.has(t.id)), options);
+}
+
+/** The slot's playable tracks, from the first: the list a slot starts again at its end. */
+function slotLoop<T extends SmartTrack>(s: RuleState<T>, ok: (t: T) => boolean): T[] {
+  return s.slot ? s.slot.tracks.filter(ok) : [];
 }
 
 /** The track that should follow, without changing anything (null: none, let the track end). */
@@ -97,13 +129,20 @@ export function peekNext<T extends SmartTrack>(s: RuleState<T>, ctx: SmartContex
   if (s.mode === 'shuffle') return null;
   const next = nextAllowedIndex(s.playlist, s.index, ok);
   if (next >= 0) return s.playlist[next];
-  if (s.mode === 'smart') return ok(s.serverPick) ? s.serverPick : clientPick(s, ctx, false);
+  if (s.mode === 'smart') return usableServerPick(s, ok) ?? clientPick(s, ctx, false);
+  if (s.slot) return slotLoop(s, ok)[0] ?? null;
   if (s.repeat === 'all') return s.playlist.find(ok) ?? null;
   return null;
 }
 
+/**
+ * Why the music stops: the list ended (a person's list, repeat off), or nothing
+ * is left to play once banned tracks are left out.
+ */
+export type StopReason = 'end-of-list' | 'all-banned';
+
 export type AdvanceResult<T> =
-  | { kind: 'stop' }
+  | { kind: 'stop'; reason: StopReason }
   | { kind: 'go'; playlist: T[]; index: number; queue: T[]; serverPick: T | null };
 
 /**
@@ -140,16 +179,22 @@ export function advance<T extends SmartTrack>(
   if (s.mode === 'smart') {
     // What was faded in is what is heard: a server pick that came later waits.
     if (fadedIn && ok(fadedIn)) return go([...s.playlist, fadedIn], s.playlist.length, queue, null);
-    if (ok(s.serverPick)) return go([...s.playlist, s.serverPick], s.playlist.length, queue, null);
+    const server = usableServerPick(s, ok);
+    if (server) return go([...s.playlist, server], s.playlist.length, queue, null);
     const pick = clientPick(s, ctx, true);
-    if (!pick) return { kind: 'stop' };
+    if (!pick) return { kind: 'stop', reason: 'all-banned' };
     return go([...s.playlist, pick], s.playlist.length, queue, null);
+  }
+  if (s.slot) {
+    const loop = slotLoop(s, ok);
+    return loop.length ? go(loop, 0, queue) : { kind: 'stop', reason: 'all-banned' };
   }
   if (s.repeat === 'all') {
     const first = nextAllowedIndex(s.playlist, -1, ok);
     if (first >= 0) return go(s.playlist, first, queue);
   }
-  return { kind: 'stop' };
+  const playable = s.playlist.some(ok) || queue.length > 0;
+  return { kind: 'stop', reason: playable ? 'end-of-list' : 'all-banned' };
 }
 
 // Queue operations (the queue is in memory only; a track may occur more than once).

@@ -159,7 +159,6 @@ describe('transport: paths that used to go silent', () => {
   // Next that loads nothing new must not leave the deck dipped: the next Play is heard at full level.
   it.each<[string, Track[], number, Partial<ReturnType<typeof useControllerStore.getState>>, boolean]>([
     ['last track, repeat off', LIST, 2, {}, false],
-    ['smart mode with no pick left', LIST, 2, { mode: 'smart' }, false],
     ['shuffle with one entry', [T1], 0, { mode: 'shuffle' }, false],
     ['repeat all on a one-entry list', [T1], 0, { repeat: 'all' }, true],
   ])('Next on %s, then Play, is heard at full level', async (_label, list, index, modes, keepsPlaying) => {

@@ -10,7 +10,18 @@ import type { PlayerEngine, StartFailure } from '../audio/engine';
 import { usePlayerStore } from '../store/playerStore';
 import { useControllerStore } from './controllerStore';
 import type { PlaybackReporter } from './playbackTelemetry';
+import { ALL_BANNED_TEXT } from './playRequest';
 import { advance, NEXT_MODE, NEXT_REPEAT, peekNext, previousAction, type RuleState, type SmartContext } from './rules';
+
+/** Said when smart selection stops because every catalog track is banned. */
+export const SMART_ALL_BANNED_TEXT =
+  'Lecture intelligente arrêtée : tous les morceaux du catalogue sont bannis. Retirez un morceau des bannis pour relancer la musique.';
+
+/** The fade of a pause the schedule asks for, bounds in seconds (the crossfade length within them). */
+export const PAUSE_FADE_MIN_S = 0.5;
+export const PAUSE_FADE_MAX_S = 5;
+/** Steps of that fade: often enough to sound smooth, seldom enough for a hidden page. */
+const PAUSE_FADE_STEP_MS = 50;
 
 /**
  * The engine as the transport drives it. Where a backend lacks an operation
@@ -38,6 +49,8 @@ export interface TransportDeps {
   capture: (event: string, props: Record<string, unknown>) => void;
   /** Fetches the next track's bytes ahead (default: the page's byte cache). */
   prefetch?: (file: string) => void;
+  /** Tells the owner why the music stopped by itself (a toast in the app). */
+  notify?: (text: string) => void;
 }
 
 export class PlayerTransport {
@@ -60,6 +73,7 @@ export class PlayerTransport {
   private _failedRun = 0;
   /** The load being watched for sound, and its position when first reported. */
   private _soundCheck: { key: string | null; from: number } | null = null;
+  private _fadeOut: { timer: ReturnType<typeof setTimeout> | null; cancel: () => void } | null = null;
 
   constructor(private readonly deps: TransportDeps) {}
 
@@ -242,6 +256,7 @@ export class PlayerTransport {
       mode: c.mode,
       repeat: c.repeat,
       serverPick: c.serverPick,
+      slot: c.slot,
     };
   }
 
@@ -288,6 +303,9 @@ export class PlayerTransport {
     }
     if (r.kind === 'stop') {
       usePlayerStore.getState().setIsPlaying(false);
+      if (r.reason === 'all-banned' && (s.slot || s.mode === 'smart')) {
+        this.deps.notify?.(s.mode === 'smart' && !s.slot ? SMART_ALL_BANNED_TEXT : ALL_BANNED_TEXT);
+      }
       return;
     }
     const D = this.activeEl();
@@ -392,6 +410,51 @@ export class PlayerTransport {
     usePlayerStore.getState().setIsPlaying(false);
     this.deps.reporter.stoppedAfterFailures(MAX_FAILED_RUN);
     return true;
+  }
+
+  /**
+   * Lowers the output over the crossfade length (within the pause-fade bounds),
+   * then pauses and puts the volume back. The fade follows the clock, so a late
+   * timer shortens a step, never the whole. Playing stopped or resumed by anyone
+   * meanwhile, or a volume change, ends the fade at once at the right level.
+   */
+  fadeOutAndPause(): void {
+    const store = usePlayerStore.getState();
+    if (!store.isPlaying) return;
+    const engine = this._engine;
+    if (!engine || this._fadeOut) {
+      if (!engine) store.setIsPlaying(false);
+      return;
+    }
+    const volume = store.volume;
+    const seconds = Math.min(PAUSE_FADE_MAX_S, Math.max(PAUSE_FADE_MIN_S, engine.crossfadeDuration));
+    const started = Date.now();
+    const fade = {
+      timer: null as ReturnType<typeof setTimeout> | null,
+      cancel: () => {
+        if (fade.timer) clearTimeout(fade.timer);
+        off();
+        this._fadeOut = null;
+        engine.setVolume(usePlayerStore.getState().volume);
+      },
+    };
+    const off = usePlayerStore.subscribe((s) => {
+      if (!s.isPlaying || s.volume !== volume) fade.cancel();
+    });
+    const step = () => {
+      const x = Math.min(1, (Date.now() - started) / (seconds * 1000));
+      if (x >= 1) {
+        off();
+        this._fadeOut = null;
+        usePlayerStore.getState().setIsPlaying(false);
+        engine.setVolume(volume);
+        return;
+      }
+      engine.setVolume(volume * Math.cos((x * Math.PI) / 2));
+      fade.timer = setTimeout(step, PAUSE_FADE_STEP_MS);
+    };
+    this._fadeOut = fade;
+    step();
   }
 
   /** The active deck's end event. */

@@ -6,6 +6,7 @@ import {
   contextScore,
   currentDaypart,
   historyPenalty,
+  pickLeastRecent,
   pickSmartNext,
   transitionScore,
   type HistoryEntry,
@@ -160,6 +161,25 @@ describe('pickSmartNext', () => {
     }));
     const pick = pickSmartNext(byId(7), [], [perfect, ...weakLounge], { enableExploration: false, enableMMR: false, now });
     expect(pick!.genre).toBe(genre);
+  });
+});
+
+describe('pickLeastRecent', () => {
+  const now = 100 * HOUR;
+  // Played an hour apart: 1 longest ago (six hours), 6 just now; 7 to 11 never.
+  const history: HistoryEntry[] = [6, 5, 4, 3, 2, 1].map((id, i) => ({ trackId: id, playedAt: now - i * HOUR }));
+
+  it.each<[string, number[], number | null, number[]]>([
+    ['never-played tracks come first', [1, 2, 3, 7, 8, 9], 3, [7, 8]],
+    ['else the third played longest ago', [1, 2, 3, 4, 5, 6], 6, [1, 2]],
+    ['the current track only when it is the only one', [4], 4, [4]],
+    ['nothing from an empty pool', [], 4, []],
+  ])('%s', (_name, pool, current, among) => {
+    for (const random of [0.01, 0.5, 0.99]) {
+      const pick = pickLeastRecent(current === null ? null : byId(current), history, pool.map(byId), { now, random: () => random });
+      if (among.length) expect(among).toContain(pick?.id);
+      else expect(pick).toBeNull();
+    }
   });
 });
 

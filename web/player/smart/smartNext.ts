@@ -304,6 +304,41 @@ export function pickSmartNext<T extends SmartTrack>(
 }
 
 // ---------------------------------------------------------------------------
+// pickLeastRecent: smart selection that never runs dry
+
+/** Share of the pool, least recently played first, that a relaxed pick chooses from. */
+export const RELAXED_SHARE = 1 / 3;
+
+/** How much a past play still counts: halves every two hours, 0 for a track never played. */
+export function playWeight(trackId: number, history: readonly HistoryEntry[], now: number): number {
+  const entry = history.find((h) => h.trackId === trackId);
+  return entry ? Math.pow(0.5, (now - (entry.playedAt ?? 0)) / HISTORY_HALF_LIFE_MS) : 0;
+}
+
+/**
+ * The pick once every track has been excluded: the exclusions are relaxed to the
+ * tracks played least recently (the third of the pool with the lowest two-hour
+ * weights), and the best transition among them wins. The current track comes back
+ * only when it is the pool's only track. None only for an empty pool.
+ */
+export function pickLeastRecent<T extends SmartTrack>(
+  current: SmartTrack | null | undefined,
+  history: readonly HistoryEntry[],
+  pool: readonly T[],
+  options: PickOptions = {},
+): T | null {
+  const now = options.now ?? Date.now();
+  const others = pool.filter((t) => !current || t.id !== current.id);
+  if (!others.length) return pool[0] ?? null;
+  const ranked = others
+    .map((track, order) => ({ track, order, weight: playWeight(track.id, history, now) }))
+    .sort((x, y) => x.weight - y.weight || x.order - y.order);
+  const keep = ranked.slice(0, Math.max(1, Math.ceil(ranked.length * RELAXED_SHARE))).map((r) => r.track);
+  // Recency has already chosen: the pick among them reads no history and excludes nothing.
+  return pickSmartNext(current, [], keep, { ...options, excludeIds: [], now });
+}
+
+// ---------------------------------------------------------------------------
 // buildSmartList
 
 export interface SmartListOptions {

@@ -6,6 +6,7 @@ import type { Track } from '@/catalog';
 import { AudioEngine } from '../audio/AudioEngine';
 import { deckFile, deckHolds, type DeckSourceLayer } from '../audio/deckMedia';
 import { PlayerTransport, type DeckEngine } from '../controller/transport';
+import type { SmartContext } from '../controller/rules';
 import type { PlaybackReporter } from '../controller/playbackTelemetry';
 import { useControllerStore } from '../controller/controllerStore';
 import { PLAYER_DEFAULTS, usePlayerStore } from '../store/playerStore';
@@ -21,11 +22,13 @@ export interface Heard {
   gain: number;
 }
 
-export function playerRig(opts: { trackLength?: number; crossfade?: number; graph?: boolean } = {}) {
+export function playerRig(
+  opts: { trackLength?: number; crossfade?: number; graph?: boolean; smart?: Partial<SmartContext<Track>> } = {},
+) {
   const length = opts.trackLength ?? 20;
   localStorage.clear();
   usePlayerStore.setState({ ...PLAYER_DEFAULTS });
-  useControllerStore.setState({ queue: [], mode: 'sequential', repeat: 'off', serverPick: null, ops: null });
+  useControllerStore.setState({ queue: [], mode: 'sequential', repeat: 'off', serverPick: null, slot: null, ops: null });
 
   const ctx = new FakeAudioContext();
   const a = new FakeAudio();
@@ -72,6 +75,7 @@ export function playerRig(opts: { trackLength?: number; crossfade?: number; grap
     errors: [] as string[],
     captured: [] as string[],
     stopped: [] as number[],
+    notices: [] as string[],
   };
   const reporter: PlaybackReporter = {
     played: (t) => reports.played.push(t.id),
@@ -88,8 +92,10 @@ export function playerRig(opts: { trackLength?: number; crossfade?: number; grap
       businessType: 'restaurant',
       timeOfDay: 'lunch',
       random: () => 0.5,
+      ...opts.smart,
     }),
     capture: (event) => reports.captured.push(event),
+    notify: (text) => reports.notices.push(text),
   });
   const detach = transport.attach();
   transport.setDecks(a as never, b as never, false);
