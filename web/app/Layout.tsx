@@ -40,7 +40,10 @@ export function Layout() {
       )}
       {sidebarOpen && <div className="sidebar-overlay" onClick={closeSidebar} aria-hidden="true" />}
       <div className={`sidebar-wrapper${sidebarOpen ? ' open' : ''}`}>
-        <Sidebar />
+        {/* A failing sidebar stays in its column: the screen and the player go on. */}
+        <ErrorBoundary variant="screen" area="sidebar" resetKey={pathname}>
+          <Sidebar />
+        </ErrorBoundary>
       </div>
       <main id="main" className="main-content" tabIndex={-1}>
         {/* A failing screen (or screen code that fails to load) stays in here: the
