@@ -96,8 +96,8 @@ describe('route guard and open routes', () => {
 
   it('/certificate opens the settings on the certificate section', async () => {
     at('/certificate');
-    // The screen is loaded lazily: its first import can take a few seconds on a busy machine.
-    expect(await screen.findByRole('heading', { name: 'Mon Certificat de diffusion' }, { timeout: 8_000 })).toBeInTheDocument();
+    // The screen is loaded lazily: findByRole waits for it (see test-setup.ts).
+    expect(await screen.findByRole('heading', { name: 'Mon Certificat de diffusion' })).toBeInTheDocument();
   });
 });
 
