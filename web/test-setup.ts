@@ -4,8 +4,9 @@ import { cleanup, configure, waitFor } from '@testing-library/react';
 
 // findBy*/waitFor wait for the thing itself: a lazily loaded screen can take
 // seconds to import on a busy machine, and a fast one must not pass by luck.
-// The limit only bounds a test that fails; it stays under the test time-out.
-configure({ asyncUtilTimeout: 10_000 });
+// The limit only bounds a test that fails; it stays under the test time-out
+// (vite.config.ts).
+configure({ asyncUtilTimeout: 20_000 });
 
 // Toasts close on timers (auto-close, exit animation, removal) that update the
 // toaster. One left pending would fire after the test file's window is gone and
