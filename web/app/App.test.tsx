@@ -56,7 +56,7 @@ beforeAll(async () => {
     import('@/support/widget/SAVChatWidget'),
     import('sonner'),
   ]);
-}, 180_000);
+}, 120_000);
 
 beforeEach(() => {
   // A returning shop: past the disclosure, the onboarding and the tours.
