@@ -24,7 +24,7 @@ WEB_SOURCES := $(shell find web -path web/node_modules -prune -o -path web/dist 
                  -o -path web/test-results -prune -o -path web/playwright-report -prune -o -type f \( -name '*.ts' -o -name '*.tsx' -o -name '*.css' -o -name '*.html' -o -name '*.json' \) -print 2>/dev/null) \
                $(shell find web/public -type f 2>/dev/null) web/.env
 
-.PHONY: bootstrap build web host run test bench lint clean devservice audio package
+.PHONY: bootstrap build web host run test bench lint clean devservice audio package package-key
 
 # Installs missing Debian packages and npm dependencies (quick when everything is there).
 bootstrap:
@@ -55,13 +55,15 @@ run: build
 test: build
 	@bash scripts/test-all.sh
 
-# The shippable build: build/package/tunevara_<version>_<arch>.deb and
-# tunevara-<version>-linux-<arch>.tar.gz, checked with lintian (see README).
-package: bootstrap web
+package-key:
 	@if [[ -z "$(UPDATE_PUBKEY)" ]]; then \
 	  echo "make package: a package needs the vendor's update key:" >&2; \
 	  echo "  make package UPDATE_PUBKEY=<base64 text of the minisign public key> (see README, \"Builds\")" >&2; \
 	  exit 2; fi
+
+# The shippable build: build/package/tunevara_<version>_<arch>.deb and
+# tunevara-<version>-linux-<arch>.tar.gz, checked with lintian (see README).
+package: package-key bootstrap web
 	cmake -S host -B $(PACKAGE_BUILD) -G Ninja $(PACKAGE_FLAGS)
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	cd $(PACKAGE_BUILD) && cpack
