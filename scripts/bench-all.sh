@@ -9,5 +9,5 @@ for run in bench/*/run.sh; do
 done
 # The shop day's restarts in the desktop host (update, quick launches, quit and start at login).
 echo "=== bench/shop-day-host/restarts ==="
-timeout 1800 scripts/headless.sh --audio -- python3 bench/shop-day-host/restarts.py --binary "${HOST_BIN:-build/host/tunevara}" \
+timeout 1800 scripts/headless.sh --audio -- python3 bench/shop-day-host/restarts.py --binary "${HOST_E2E_BIN:-build/host/tests/tunevara_e2e}" \
   || echo "(bench/shop-day-host/restarts.py exited with $?)"

@@ -17,7 +17,7 @@ PACKAGES=(
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   nlohmann-json3-dev libspdlog-dev libfmt-dev googletest libgtest-dev libgmock-dev
   # packaging checks (make package and its test)
-  desktop-file-utils appstream
+  desktop-file-utils appstream lintian
   # demo audio generator
   libmp3lame-dev libjpeg-dev ffmpeg
   # headless desktop session for the app and its tests
@@ -34,6 +34,8 @@ PACKAGES=(
   chromium chromium-driver
   # update signing in tests
   minisign
+  # the package installed into a fresh Debian root (scripts/chroot-install-test.sh)
+  debootstrap
   # front end and stand-in service
   nodejs npm python3
 )

@@ -24,7 +24,10 @@ export default defineConfig({
     setupFiles: ['./test-setup.ts'],
     include: ['**/*.test.{ts,tsx}'],
     exclude: ['node_modules/**', 'dist/**', 'e2e/**'],
-    testTimeout: 15000,
+    // Bounds for a test that hangs, not timings: a whole-app test on a busy
+    // machine (a CPU hog beside it) takes tens of seconds and must still pass.
+    testTimeout: 60_000,
+    hookTimeout: 60_000,
     // The local stand-in service, for tests that talk to it over real HTTP.
     alias: { '@devservice': fileURLToPath(new URL('../devservice/src', import.meta.url)) },
   },

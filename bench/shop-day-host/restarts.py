@@ -8,7 +8,8 @@ stored player, read on disk). Goals: an update restart silent at most 10 s; no
 event that leaves silence. Asserts nothing.
 
 Runs inside scripts/headless.sh --audio:
-  scripts/headless.sh --audio -- python3 bench/shop-day-host/restarts.py --binary build/host/tunevara"""
+  scripts/headless.sh --audio -- python3 bench/shop-day-host/restarts.py --binary build/host/tests/tunevara_e2e
+(the test build: it trusts the fixtures' update key)"""
 import argparse
 import os
 import shutil

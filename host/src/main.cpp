@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "build_config.hpp"
+#include "deployment.hpp"
 #include "lib/assets.hpp"
 #include "lib/csp.hpp"
 #include "lib/identity.hpp"
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
   HostOptions options;
   options.args = args;
   options.update_endpoint = build::kUpdateEndpoint;
-  options.updater_pubkey = build::kUpdaterPubkey;
+  options.updater_pubkey = deployment::kUpdaterPubkey;
   options.vendor_domain = build::kVendorDomain;
   options.test_mode = test_mode;
   if constexpr (build::kDevServer) options.app_origin = origin_of(build::kDevServerUrl);
@@ -79,6 +80,9 @@ int main(int argc, char** argv) {
 
   // 2-3. Services and commands.
   logging::init(platform.log_dir());
+  if (options.updater_pubkey.empty()) {
+    logging::info("Updates are off: this build trusts no update key (built without APP_UPDATER_PUBKEY)");
+  }
   host.register_commands();
 
   // 4. Single instance: a later launch hands over and ends here, a clean end that
@@ -129,6 +133,7 @@ int main(int argc, char** argv) {
   // 5. The window "main", hidden, on the embedded front end.
   CspInputs csp;
   csp.hosts = build_csp_hosts();
+  csp.hosts.local_service_origin = deployment::kLocalServiceOrigin;
   csp.script_hashes.assign(assets.table().script_hashes.begin(), assets.table().script_hashes.end());
   csp.style_hashes.assign(assets.table().style_hashes.begin(), assets.table().style_hashes.end());
   csp.nonce = random_nonce();

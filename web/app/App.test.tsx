@@ -1,5 +1,5 @@
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 
 const auth = vi.hoisted(() => ({
   state: { user: { id: 'guest-mode', email: 'invite@tunevara.local', isGuest: true } as null | Record<string, unknown>, loading: false },
@@ -34,6 +34,29 @@ function at(path: string) {
   window.history.replaceState(null, '', path);
   return render(<App />);
 }
+
+// The lazily loaded screens and overlays these tests reach, imported once before them:
+// a first import takes seconds on a busy machine, and these tests are about routes.
+beforeAll(async () => {
+  await Promise.all([
+    import('@/account/views/LoginView'),
+    import('@/field/FieldModeApp'),
+    import('@/player/views/KioskView'),
+    import('@/views/home/HomeView'),
+    import('@/views/explorer/ExplorerView'),
+    import('@/views/settings/SettingsView'),
+    import('./components/NotFoundView'),
+    import('./SortableOwnPlaylists'),
+    import('./ReadOnlyBadgeTip'),
+    import('@/views/shared/ContextualHintTip'),
+    import('@/views/compliance/AIDisclosureDialog'),
+    import('@/views/onboarding/Onboarding'),
+    import('@/views/tours/PlayerTour'),
+    import('./search/SearchModal'),
+    import('@/support/widget/SAVChatWidget'),
+    import('sonner'),
+  ]);
+}, 120_000);
 
 beforeEach(() => {
   // A returning shop: past the disclosure, the onboarding and the tours.
@@ -96,8 +119,7 @@ describe('route guard and open routes', () => {
 
   it('/certificate opens the settings on the certificate section', async () => {
     at('/certificate');
-    // The screen is loaded lazily: its first import can take a few seconds on a busy machine.
-    expect(await screen.findByRole('heading', { name: 'Mon Certificat de diffusion' }, { timeout: 8_000 })).toBeInTheDocument();
+    expect(await screen.findByRole('heading', { name: 'Mon Certificat de diffusion' })).toBeInTheDocument();
   });
 });
 
@@ -137,7 +159,8 @@ describe('sidebar', () => {
     fireEvent.change(screen.getByRole('textbox', { name: 'Nom de la nouvelle playlist' }), { target: { value: '  Apéro du jeudi  ' } });
     fireEvent.click(screen.getByRole('button', { name: 'Créer la playlist' }));
     expect(userPlaylistsStore.get().map((p) => p.name)).toEqual(['Apéro du jeudi']);
-    expect(screen.getByRole('button', { name: 'Réordonner Apéro du jeudi' })).toBeInTheDocument();
+    // The sortable list loads after the first paint.
+    expect(await screen.findByRole('button', { name: 'Réordonner Apéro du jeudi' })).toBeInTheDocument();
   });
 
   it('the create hint shows only while there is no playlist, and never after dismissal', async () => {

@@ -8,6 +8,7 @@ import {
   loadStore,
   relaunch,
   Update,
+  UPDATES_OFF_TEXT,
 } from './commands';
 import { FakeHost } from './fake-host';
 
@@ -107,11 +108,14 @@ describe('command wrappers', () => {
     expect(host.callbackCount()).toBe(before);
   });
 
-  it('updater: a copy the package manager updates is told apart from "no update"', async () => {
+  it.each([
+    [{ packageManaged: true, message: 'par apt' }, 'par apt'],
+    [{ updatesOff: true }, UPDATES_OFF_TEXT],
+  ])('updater: a copy that does not update itself (%o) is told apart from "no update"', async (answer, message) => {
     new FakeHost({
-      'plugin:updater|check': () => ({ available: false, packageManaged: true, currentVersion: '1.0.0', message: 'par apt' }),
+      'plugin:updater|check': () => ({ available: false, currentVersion: '1.0.0', ...answer }),
     }).install();
-    expect(await checkUpdate()).toEqual({ packageManaged: true, message: 'par apt' });
+    expect(await checkUpdate()).toEqual({ selfUpdate: false, message });
   });
 
   it('relaunch and notification permission', async () => {

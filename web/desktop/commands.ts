@@ -135,6 +135,8 @@ export interface UpdateMetadata {
   available?: boolean;
   /** Set (with available false) when the system's package manager updates this copy. */
   packageManaged?: boolean;
+  /** Set (with available false) when this build trusts no update key: updates are off. */
+  updatesOff?: boolean;
   message?: string;
   currentVersion: string;
   version: string;
@@ -196,24 +198,25 @@ export class Update {
   }
 }
 
-/** This copy does not update itself: the system's package manager does. */
-export interface PackageManagedUpdates {
-  packageManaged: true;
+/** This copy does not update itself: the system's package manager does, or the build has updates off. */
+export interface NoSelfUpdate {
+  selfUpdate: false;
   message: string;
 }
 
 /** Null when there is no update, else the update with its operations. */
-export async function checkUpdate(): Promise<Update | PackageManagedUpdates | null> {
+export async function checkUpdate(): Promise<Update | NoSelfUpdate | null> {
   const meta = await invoke<UpdateMetadata | null>('plugin:updater|check');
-  if (meta?.packageManaged) {
-    return { packageManaged: true, message: meta.message ?? PACKAGE_MANAGED_TEXT };
-  }
+  if (meta?.packageManaged) return { selfUpdate: false, message: meta.message ?? PACKAGE_MANAGED_TEXT };
+  if (meta?.updatesOff) return { selfUpdate: false, message: meta.message ?? UPDATES_OFF_TEXT };
   if (!meta || meta.available === false) return null;
   return new Update(meta);
 }
 
 export const PACKAGE_MANAGED_TEXT =
   'Les mises à jour de Tunevara arrivent par le gestionnaire de paquets du système.';
+
+export const UPDATES_OFF_TEXT = 'Les mises à jour automatiques ne sont pas disponibles dans cette version de Tunevara.';
 
 // --- process ----------------------------------------------------------------
 

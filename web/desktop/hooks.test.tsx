@@ -5,7 +5,7 @@ import { DesktopHooks } from './DesktopHooks';
 import { FakeHost } from './fake-host';
 import { FIRST_UPDATE_CHECK_MS, UPDATE_CHECK_PERIOD_MS, firstEnableTexts, useAutostart, useAutoUpdate } from './hooks';
 import { getStartupFacts, resetStartupFacts } from './startup-facts';
-import { PACKAGE_MANAGED_TEXT } from './commands';
+import { PACKAGE_MANAGED_TEXT, UPDATES_OFF_TEXT } from './commands';
 import { crashLoopNoticeStore } from './crash-loop-notice';
 
 const flush = () => act(async () => {
@@ -226,18 +226,21 @@ describe('update hook', () => {
     expect(host.callsOf('plugin:resources|close').map((c) => c.args.rid)).toEqual([4]);
   });
 
-  it('a copy updated by the package manager says so once and stops checking', async () => {
+  it.each([
+    { copy: 'updated by the package manager', answer: { packageManaged: true, message: PACKAGE_MANAGED_TEXT }, text: PACKAGE_MANAGED_TEXT },
+    { copy: 'built with updates off', answer: { updatesOff: true, message: UPDATES_OFF_TEXT }, text: UPDATES_OFF_TEXT },
+  ])('a copy $copy says so once and stops checking, without an error', async ({ answer, text }) => {
     const info = vi.spyOn(console, 'info').mockImplementation(() => {});
     const host = hostWith({
-      'plugin:updater|check': () => ({ available: false, packageManaged: true, currentVersion: '1.0.0', message: PACKAGE_MANAGED_TEXT }),
+      'plugin:updater|check': () => ({ available: false, currentVersion: '1.0.0', ...answer }),
     });
     const { result } = renderHook(() => useAutoUpdate());
     await act(async () => {
       await vi.advanceTimersByTimeAsync(FIRST_UPDATE_CHECK_MS + 3 * UPDATE_CHECK_PERIOD_MS);
     });
-    expect(result.current).toMatchObject({ status: 'packageManaged', notice: PACKAGE_MANAGED_TEXT, error: null });
+    expect(result.current).toMatchObject({ status: 'noSelfUpdate', notice: text, error: null });
     expect(host.callsOf('plugin:updater|check')).toHaveLength(1);
-    expect(info).toHaveBeenCalledWith('[useAutoUpdate]', PACKAGE_MANAGED_TEXT);
+    expect(info).toHaveBeenCalledWith('[useAutoUpdate]', text);
   });
 
   it('a failed check is logged, sets the error state, and later checks still run', async () => {

@@ -227,14 +227,14 @@ export type UpdateStatus =
   | 'installing'
   | 'ready'
   | 'error'
-  /** The system's package manager updates this copy: no further checks. */
-  | 'packageManaged';
+  /** This copy does not update itself (the package manager does, or the build has updates off): no further checks. */
+  | 'noSelfUpdate';
 
 export interface AutoUpdateState {
   status: UpdateStatus;
   error: string | null;
   version: string | null;
-  /** What the page says about updates when the package manager handles them. */
+  /** What the page says about updates when this copy does not update itself. */
   notice: string | null;
   checkNow: () => Promise<void>;
   relaunch: () => Promise<void>;
@@ -243,7 +243,8 @@ export interface AutoUpdateState {
 /**
  * Checks for updates 30 s after mount, then every 4 hours; installs without asking
  * (the host then restarts into the new version). Only a version newer than the
- * running one is installed; a copy the package manager updates is checked once.
+ * running one is installed; a copy that does not update itself (the package manager
+ * updates it, or its build has updates off) is checked once.
  */
 export function useAutoUpdate(): AutoUpdateState {
   const enabledHost = isDesktopHost();
@@ -252,21 +253,21 @@ export function useAutoUpdate(): AutoUpdateState {
   const [version, setVersion] = useState<string | null>(null);
   const [notice, setNotice] = useState<string | null>(null);
   const running = useRef(false);
-  const packageManaged = useRef(false);
+  const noSelfUpdate = useRef(false);
   const alive = useRef(true);
 
   const checkNow = useCallback(async () => {
-    if (!isDesktopHost() || running.current || packageManaged.current) return;
+    if (!isDesktopHost() || running.current || noSelfUpdate.current) return;
     running.current = true;
     const set = <T,>(fn: (v: T) => void, v: T) => alive.current && fn(v);
     try {
       set(setStatus, 'checking' as UpdateStatus);
       const found = await checkUpdate();
-      if (found && 'packageManaged' in found) {
-        packageManaged.current = true;
+      if (found && 'selfUpdate' in found) {
+        noSelfUpdate.current = true;
         console.info('[useAutoUpdate]', found.message);
         set(setNotice, found.message as string | null);
-        set(setStatus, 'packageManaged' as UpdateStatus);
+        set(setStatus, 'noSelfUpdate' as UpdateStatus);
         return;
       }
       if (!found || !found.available || !isNewerVersion(found.version, found.currentVersion)) {
@@ -301,7 +302,7 @@ export function useAutoUpdate(): AutoUpdateState {
     const first = setTimeout(() => {
       void checkNow();
       interval = setInterval(() => {
-        if (packageManaged.current && interval !== null) clearInterval(interval);
+        if (noSelfUpdate.current && interval !== null) clearInterval(interval);
         else void checkNow();
       }, UPDATE_CHECK_PERIOD_MS);
     }, FIRST_UPDATE_CHECK_MS);

@@ -33,7 +33,7 @@ export {
   isNotificationPermissionGranted,
   requestNotificationPermission,
   PACKAGE_MANAGED_TEXT,
-  type PackageManagedUpdates,
+  type NoSelfUpdate,
   type DownloadEvent,
   type StoreOptions,
 } from './commands';

@@ -21,8 +21,7 @@ test.describe('playlist list and track browser', () => {
     await genre.getByRole('button', { name: 'Lounge', exact: true }).click();
     await expect(page.getByRole('heading', { name: 'Mes playlists' })).toHaveCount(0);
     await expect(page.getByRole('heading', { name: 'Catalogue' })).toHaveCount(0);
-    const either = await page.locator('.browse-card-name').count();
-    expect(either).toBeGreaterThan(10);
+    await expect.poll(() => page.locator('.browse-card-name').count()).toBeGreaterThan(10);
 
     await page.getByRole('group', { name: 'Type de commerce' }).getByRole('button', { name: 'Bar', exact: true }).click();
     await expect(page.locator('.browse-card-name')).toHaveText(['Soir Elegance', 'Jazz Club']);

@@ -7,6 +7,7 @@ import { fileURLToPath } from 'node:url';
 import type { Page } from '@playwright/test';
 import { expect, seedFirstRunDone, test, useDevService } from './support/devservice';
 import { routeToneAudio, seedPlayer, storedPlayerState } from './support/player-audio';
+import { drop, moveOver, pickUp } from './support/sortable';
 
 const COVER = join(dirname(fileURLToPath(import.meta.url)), '../public/covers/playlists/morning-coffee.jpg');
 
@@ -44,13 +45,10 @@ test('a playlist of the shop: create, fill, reorder, play, edit with a cover, de
   // Keyboard reorder on the first row's handle: Café du Matin goes below Bossa do Sol.
   const handle = page.getByRole('button', { name: 'Déplacer Café du Matin' });
   await handle.focus();
-  await page.keyboard.press('Space');
-  await expect(handle).toHaveAttribute('aria-pressed', 'true'); // picked up
-  await page.keyboard.press('ArrowDown');
-  // Dropped only once the row has moved over the next one and the sorter has seen it there.
-  await expect(page.getByRole('row', { name: /Lire Café du Matin/ })).toHaveAttribute('style', /translate3d\(0px, [1-9]/);
-  await page.waitForTimeout(250);
-  await page.keyboard.press('Space');
+  await pickUp(page);
+  // Dropped only once the sorter has the row over the next one.
+  await moveOver(page, 'ArrowDown');
+  await drop(page);
   await expect.poll(async () => (await stored<{ trackIds: number[] }[]>(page, 'tunevara:user-playlists'))[0].trackIds).toEqual([3, 1, 5]);
 
   // The schedule uses it at 08:00 and 09:00 on Monday.
@@ -236,10 +234,10 @@ test('library track tabs: favourites sorted, history cleared, empty states that 
   await page.goto('/library?tab=favorites');
   await expect(page.getByRole('tab', { name: 'Favoris', selected: true })).toBeVisible();
   const list = page.getByRole('list', { name: '3 pistes' });
-  const titles = () => list.locator('.library-track-title').allTextContents();
-  expect(await titles()).toEqual(['Power Pulse', 'Café du Matin', 'Zen Garden']); // the order they were liked
+  const titles = list.locator('.library-track-title');
+  await expect(titles).toHaveText(['Power Pulse', 'Café du Matin', 'Zen Garden']); // the order they were liked
   await page.getByLabel('Trier par :').selectOption('title');
-  expect(await titles()).toEqual(['Café du Matin', 'Power Pulse', 'Zen Garden']);
+  await expect(titles).toHaveText(['Café du Matin', 'Power Pulse', 'Zen Garden']);
   await list.getByRole('button', { name: 'Lire Zen Garden' }).click();
   await expect.poll(async () => (await storedPlayerState(page))?.playlist.map((t) => t.id)).toEqual([4]);
   await expect(list.getByRole('img', { name: 'Lecture en cours' })).toBeVisible();

@@ -1,6 +1,7 @@
 import { expect, test, type Locator, type Page } from '@playwright/test';
 import { collectErrors, quietService } from './shell-support';
 import { seedReturningShop } from './support/home-fixtures';
+import { drop, moveOver, pickUp } from './support/sortable';
 
 const three = JSON.stringify([
   { id: 'pl-a', name: 'Alpha', description: 'Matin calme', cover: null, trackIds: [1, 3], createdAt: 3 },
@@ -101,11 +102,9 @@ test('a small pointer movement is a click, not a drag; the keyboard can reorder'
   await expect.poll(() => rowNames(page)).toEqual(['Alpha', 'Bravo', 'Charlie']);
 
   await handle.focus();
-  await page.keyboard.press('Space');
-  await page.waitForTimeout(250);
-  await page.keyboard.press('ArrowDown');
-  await page.waitForTimeout(250);
-  await page.keyboard.press('Space');
+  await pickUp(page);
+  await moveOver(page, 'ArrowDown');
+  await drop(page);
   await expect.poll(() => rowNames(page)).toEqual(['Bravo', 'Alpha', 'Charlie']);
 });
 

@@ -1,7 +1,7 @@
 // The equaliser as a listener hears it: measured on the app's master with an
 // AudioWorklet tap while a steady sine tone plays.
 import { expect, test, type Page } from '@playwright/test';
-import { audibleChromium, routeToneAudio, seedPlayer } from './support/player-audio';
+import { audibleChromium, decks, routeToneAudio, seedPlayer } from './support/player-audio';
 import { audioFrame, blockPeaksDb, installMasterTap, recorded, toneLevelDb } from './support/master-tap';
 
 test.use(audibleChromium);
@@ -9,6 +9,11 @@ test.use(audibleChromium);
 const playBtn = (page: Page) => page.getByRole('button', { name: 'Lire : Café du Matin' });
 const pauseBtn = (page: Page) => page.getByRole('button', { name: 'Mettre en pause : Café du Matin' });
 const presetSelect = (page: Page) => page.getByTestId('eq-preset-select');
+
+/** Waits until the playing deck is `seconds` into its track (on the media clock, not the wall clock). */
+async function playedPast(page: Page, seconds: number) {
+  await expect.poll(async () => Math.max(-1, ...(await decks(page)).filter((d) => !d.paused).map((d) => d.time))).toBeGreaterThan(seconds);
+}
 
 /** Level of `freq` over 200 ms of what the master plays now. */
 async function levelNow(page: Page, freq: number): Promise<number> {
@@ -24,7 +29,7 @@ async function openSettingsPlaying(page: Page, freq: number) {
   await playBtn(page).click();
   await expect(pauseBtn(page)).toBeVisible();
   // Past the start of the track.
-  await page.waitForTimeout(700);
+  await playedPast(page, 0.7);
 }
 
 test.describe('equaliser', () => {
@@ -35,7 +40,8 @@ test.describe('equaliser', () => {
     expect(flat).toBeGreaterThan(-40);
 
     await presetSelect(page).selectOption('bar');
-    await page.waitForTimeout(300);
+    // Measured once the preset has reached the output.
+    await expect.poll(() => levelNow(page, 64)).toBeGreaterThan(flat + 5);
     const bar = await levelNow(page, 64);
     console.log(`64 Hz tone: flat ${flat.toFixed(2)} dB, preset bar ${bar.toFixed(2)} dB (+${(bar - flat).toFixed(2)} dB)`);
     // 32 and 64 Hz at +5 dB, 125 Hz at +3 dB: their peaks add up around 64 Hz.
@@ -43,8 +49,7 @@ test.describe('equaliser', () => {
     expect(bar - flat).toBeLessThan(10);
 
     await presetSelect(page).selectOption('flat');
-    await page.waitForTimeout(300);
-    expect(Math.abs((await levelNow(page, 64)) - flat)).toBeLessThan(0.3);
+    await expect.poll(async () => Math.abs((await levelNow(page, 64)) - flat)).toBeLessThan(0.3);
   });
 
   test('the biggest jump of one band is a ramp, not a step', async ({ page }) => {
@@ -52,7 +57,8 @@ test.describe('equaliser', () => {
     await openSettingsPlaying(page, 1000);
     const before = await levelNow(page, 1000);
     const from = (await audioFrame(page)) + 2_400;
-    await page.waitForTimeout(60);
+    // The change lands after the recording's start, on the audio clock.
+    await expect.poll(() => audioFrame(page)).toBeGreaterThan(from);
     await page.getByRole('slider', { name: '1kHz: 0 dB' }).fill('12');
     await expect(page.getByRole('slider', { name: '1kHz: +12 dB' })).toBeVisible();
     const samples = await recorded(page, from, 48_000);
@@ -85,7 +91,7 @@ test.describe('equaliser', () => {
     const start = await audioFrame(page);
     await playBtn(page).click();
     await expect(pauseBtn(page)).toBeVisible();
-    await page.waitForTimeout(700);
+    await playedPast(page, 0.7);
     const boosted = await levelNow(page, 64);
     // The first note already carries the preset: its level is the steady boosted one, not the flat one 7 dB lower.
     const first = await recorded(page, start, 48_000);
@@ -94,7 +100,7 @@ test.describe('equaliser', () => {
     const firstNote = toneLevelDb(first.slice(onset + 2_400, onset + 12_000), 64);
     expect(Math.abs(firstNote - boosted)).toBeLessThan(1);
     await presetSelect(page).selectOption('flat');
-    await page.waitForTimeout(300);
+    await expect.poll(async () => boosted - (await levelNow(page, 64))).toBeGreaterThan(5);
     const flat = await levelNow(page, 64);
     console.log(`after a restart: first note ${firstNote.toFixed(2)} dB, preset bar ${boosted.toFixed(2)} dB, flat ${flat.toFixed(2)} dB`);
     expect(boosted - flat).toBeGreaterThan(5);

@@ -10,8 +10,7 @@ test.describe('settings screen', () => {
     await seedPlayer(page, { trackIds: [1] });
     await page.goto('/settings');
     await expect(page.getByRole('heading', { level: 1, name: 'Paramètres' })).toBeVisible();
-    const titles = await page.locator('.settings-section-title, .compliance-title').allTextContents();
-    expect(titles).toEqual([
+    await expect(page.locator('.settings-section-title, .compliance-title')).toHaveText([
       'Apparence',
       'Audio',
       'Profil business',

@@ -25,7 +25,6 @@ CspHosts build_csp_hosts() {
   h.vendor_domain = build::kVendorDomain;
   h.update_host = build::kUpdateHost;
   h.ipc_origin = build::kIpcOrigin;
-  h.local_service_origin = build::kLocalServiceOrigin;
   return h;
 }
 

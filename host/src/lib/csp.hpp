@@ -16,7 +16,7 @@ struct CspHosts {
   std::string vendor_domain;               // tunevara.app (any subdomain)
   std::string update_host;                 // releases.tunevara.app
   std::string ipc_origin;                  // http://ipc.localhost
-  std::string local_service_origin;        // http://127.0.0.1:8787, or empty
+  std::string local_service_origin;        // development and test builds: http://127.0.0.1:8787; else empty
 };
 
 struct CspInputs {
@@ -26,7 +26,7 @@ struct CspInputs {
   std::string nonce;  // for the scripts the host injects
 };
 
-CspHosts build_csp_hosts();  // from this build's settings
+CspHosts build_csp_hosts();  // the vendor's hosts from this build's settings (no local stand-in)
 std::string build_csp(const CspInputs& in);
 std::vector<std::string> split_words(const std::string& text);
 

@@ -74,7 +74,14 @@ void Host::on_second_instance() {
 }
 
 void Host::on_close_requested(Window& window) {
-  window.hide();
+  // Hidden, the window comes back from the tray; with no tray to be seen, only
+  // minimised is reachable again (from the task bar or the window list).
+  if (platform_.tray_shown()) {
+    window.hide();
+  } else {
+    logging::info("Window closed while no tray is shown: minimised instead of hidden");
+    window.minimize();
+  }
 }
 
 void Host::on_page_started() {
@@ -408,6 +415,12 @@ void Host::register_updater_commands() {
                                     {"packageManaged", true},
                                     {"currentVersion", identity::kVersion},
                                     {"message", kPackageManagedText}});
+      }
+      if (outcome.updates_off) {
+        return shared->resolve(json{{"available", false},
+                                    {"updatesOff", true},
+                                    {"currentVersion", identity::kVersion},
+                                    {"message", kUpdatesOffText}});
       }
       if (outcome.error) return shared->reject(*outcome.error);
       if (!outcome.release) return shared->resolve(nullptr);

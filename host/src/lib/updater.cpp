@@ -170,6 +170,18 @@ void Updater::check(std::function<void(CheckOutcome)> done) {
     done(outcome);
     return;
   }
+  if (!minisign::parse_public_key(config_.pubkey)) {
+    if (!told_updates_off_) {
+      told_updates_off_ = true;
+      logging::info("Updates are off: {}", config_.pubkey.empty()
+                                               ? "this build trusts no update key"
+                                               : "this build's update key is not a minisign public key");
+    }
+    CheckOutcome outcome;
+    outcome.updates_off = true;
+    done(outcome);
+    return;
+  }
   run_async([this, done = std::move(done)] {
     std::string error;
     auto release = check_now(error);

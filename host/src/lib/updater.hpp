@@ -33,12 +33,15 @@ struct Release {
 inline constexpr const char* kPackageManagedText =
     "Les mises à jour de Tunevara arrivent par le gestionnaire de paquets du système.";
 
+inline constexpr const char* kUpdatesOffText =
+    "Les mises à jour automatiques ne sont pas disponibles dans cette version de Tunevara.";
+
 struct UpdaterConfig {
   std::string endpoint;  // pattern with {{target}}, {{arch}}, {{current_version}}
   std::string current_version;
   std::string target;                // "linux"
   std::string arch;                  // the build's architecture
-  std::string pubkey;                // base64 minisign public key
+  std::string pubkey;                // base64 minisign public key; empty: updates off
   bool allow_loopback_http = false;  // test runs only
 };
 
@@ -62,6 +65,7 @@ struct CheckOutcome {
   std::optional<Release> release;
   std::optional<std::string> error;
   bool package_managed = false;
+  bool updates_off = false;  // the build trusts no update key: no request made
 };
 
 class Updater {
@@ -109,6 +113,7 @@ class Updater {
   std::string installed_version_;
   std::atomic<bool> stopping_{false};
   bool told_package_managed_ = false;
+  bool told_updates_off_ = false;
 };
 
 }  // namespace tv

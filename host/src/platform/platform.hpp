@@ -215,6 +215,9 @@ class Platform {
   // The connected monitors; empty when the desktop cannot say.
   virtual std::vector<Monitor> monitors() { return {}; }
   virtual bool create_tray(const std::vector<TrayItem>& menu, TrayHandlers handlers) = 0;
+  // True while the desktop shows the tray icon. Where it cannot, a close request
+  // minimises the window instead of hiding it, so the app can always be reached.
+  virtual bool tray_shown() { return true; }
 
   virtual Autostart& autostart() = 0;
   // Shows a desktop notification without blocking the main loop.

@@ -82,9 +82,7 @@ def test_boot_to_music(env):
                                 "--format=s16le", "--file-format=wav", str(wav)], env=env.env)
         rec_started = time.time() * 1000
         time.sleep(0.5)
-        wd.execute("location.reload()")
-        time.sleep(0.5)
-        wd.wait_loaded()
+        wd.execute_reload("location.reload()")
         state = wait_for(lambda: wd.execute(STATE), 30, "the page's state")
         check(12 <= state["hour"] <= 13, f"the host's local hour should be 12 in {tz}, got {state['hour']}")
         wait_for(lambda: wd.execute(STATE)["track"] == FIRST_TRACK and wd.execute(STATE)["wanted"], DEADLINE_S + 5,

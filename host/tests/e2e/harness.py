@@ -72,6 +72,27 @@ class Env:
             "LANG": "fr_FR.UTF-8",
             "NO_AT_BRIDGE": "1",
         })
+        # A desktop with a notification area, as the tray tests expect; a test of a
+        # desktop without one stops it (stop_tray_host).
+        self.tray_host = None
+        if xwin and self.tray_host_binary().exists():
+            self.start_tray_host()
+
+    def tray_host_binary(self):
+        return Path(self.xwin).parent / "tv_sni_watcher"
+
+    def start_tray_host(self):
+        """Owns org.kde.StatusNotifierWatcher on the session bus until stopped."""
+        proc = subprocess.Popen([str(self.tray_host_binary())], env=self.env, stdout=subprocess.PIPE, text=True)
+        self.procs.append(proc)
+        check(proc.stdout.readline().strip() == "ready", "the tests' StatusNotifierWatcher did not start")
+        self.tray_host = proc
+
+    def stop_tray_host(self):
+        if self.tray_host is not None:
+            self.tray_host.terminate()
+            self.tray_host.wait(10)
+            self.tray_host = None
 
     # Files of the host.
     @property
@@ -215,6 +236,20 @@ const t0 = Date.now();
 
     def wait_loaded(self, timeout=60):
         wait_for(lambda: self.execute("return document.readyState") == "complete", timeout, "page load")
+
+    def execute_reload(self, script, *args, timeout=60):
+        """Runs `script`, which reloads the page, and waits for the new page's load event
+        (the old page is marked first, so its own "complete" never counts)."""
+        self.execute("window.__tvOldPage = true")
+        self.execute(script, *args)
+
+        def new_page_loaded():
+            try:
+                return self.execute("return !window.__tvOldPage && document.readyState === 'complete'")
+            except Failure:  # no document to run in while the page changes
+                return False
+
+        wait_for(new_page_loaded, timeout, "the reloaded page")
 
     def quit(self):
         browsers = children_of(self.proc.pid)

@@ -22,11 +22,19 @@ DEB_FILES = [
     f"usr/share/icons/hicolor/32x32/apps/{IDENTIFIER}.png",
     f"usr/share/icons/hicolor/128x128/apps/{IDENTIFIER}.png",
     f"usr/share/icons/hicolor/256x256/apps/{IDENTIFIER}.png",
+    "usr/share/doc/tunevara/copyright",
+    "usr/share/doc/tunevara/changelog.Debian.gz",
+    "usr/share/man/man1/tunevara.1.gz",
 ]
 # What the app needs at run time, by package name prefix; the build chain must not be pulled.
 NEEDED = ["libgtk-3-0", "libwebkit2gtk-4.1-0", "libayatana-appindicator3-1", "libnotify4", "libsodium23",
           "libcurl", "libbrotli1", "gstreamer1.0-plugins-base", "gstreamer1.0-plugins-good",
-          "gstreamer1.0-pulseaudio", "gstreamer1.0-alsa"]
+          "gstreamer1.0-pulseaudio", "gstreamer1.0-alsa",
+          # without a colour emoji font every emoji of the interface is an empty box
+          "fonts-noto-color-emoji"]
+# What a complete desktop adds: a sound server, and the tray on GNOME.
+RECOMMENDED = ["pulseaudio | pipewire-pulse"]
+SUGGESTED = ["gnome-shell-extension-appindicator"]
 
 
 def run(*cmd, cwd=None):
@@ -45,13 +53,17 @@ def build_packages(build_dir, out):
 
 
 def check_deb(deb, root):
-    fields = {k: run("dpkg-deb", "-f", str(deb), k).strip() for k in ("Package", "Version", "Architecture", "Depends")}
+    fields = {k: run("dpkg-deb", "-f", str(deb), k).strip()
+              for k in ("Package", "Version", "Architecture", "Depends", "Recommends", "Suggests")}
     arch = run("dpkg", "--print-architecture").strip()
     check(fields["Package"] == "tunevara", f"package name {fields}")
     check(deb.name == f"tunevara_{fields['Version']}_{arch}.deb", f"file name {deb.name}")
     depends = [d.strip().split(" ")[0] for d in fields["Depends"].replace("|", ",").split(",")]
     for needed in NEEDED:
         check(any(d.startswith(needed) for d in depends), f"{needed} missing from Depends: {fields['Depends']}")
+    for field, wanted in (("Recommends", RECOMMENDED), ("Suggests", SUGGESTED)):
+        given = [d.strip() for d in fields[field].split(",")]
+        check(all(w in given for w in wanted), f"{field} should name {wanted}: {fields[field]}")
     build_chain = [d for d in depends if d.endswith("-dev") or d in ("cmake", "g++", "gcc", "ninja-build", "nodejs")]
     check(not build_chain, f"build tools in Depends: {build_chain}")
 
@@ -64,7 +76,20 @@ def check_deb(deb, root):
     for f, size in ((DEB_FILES[3], 32), (DEB_FILES[4], 128), (DEB_FILES[5], 256)):
         info = run("file", str(root / f))
         check(f"{size} x {size}" in info, f"{f} is not {size}x{size}: {info}")
+    man = subprocess.run(["man", "--warnings", "-l", str(root / "usr/share/man/man1/tunevara.1.gz")],
+                         capture_output=True, text=True, timeout=60, env={"MANWIDTH": "80", "PATH": "/usr/bin:/bin"})
+    check(man.returncode == 0 and not man.stderr.strip(), f"the manual page: {man.stderr}")
+    check("--autostart" in man.stdout and "Tunevara.log" in man.stdout, "the manual page names the option and the log")
     return root / "usr/bin/tunevara"
+
+
+def check_lintian(deb):
+    """Debian's package checker: no error and no warning (deliberate ones are overridden with their reason)."""
+    r = subprocess.run(["lintian", "--fail-on", "error,warning", "--display-level", ">=warning", str(deb)],
+                       capture_output=True, text=True, timeout=600)
+    print(f"lintian {deb.name}: exit {r.returncode}\n{r.stdout}{r.stderr}".rstrip())
+    tags = [line for line in r.stdout.splitlines() if line[:2] in ("E:", "W:")]
+    check(r.returncode == 0 and not tags, f"lintian reports: {tags or r.stderr}")
 
 
 def start_until_loaded(binary, xwin):
@@ -98,6 +123,7 @@ def main():
         deb, tar = build_packages(Path(opts.build_dir), work / "out")
         print(f"{deb.name}: {deb.stat().st_size / 1e6:.1f} MB, {tar.name}: {tar.stat().st_size / 1e6:.1f} MB")
         packaged = check_deb(deb, work / "deb")
+        check_lintian(deb)
         entry = start_until_loaded(packaged, opts.xwin)
         check(f"Exec={packaged} --autostart\n" in entry, f"autostart Exec of the packaged copy:\n{entry}")
 

@@ -107,9 +107,7 @@ def test_tray_toggles_playback(env):
     wd = WebDriver(env)
     try:
         wd.wait_loaded()
-        wd.execute(SEED, 3)
-        time.sleep(1)
-        wd.wait_loaded()
+        wd.execute_reload(SEED, 3)
         wait_for(lambda: (wd.execute_async(PLAYER)["label"] or "") == f"Lire : {TITLE}", 30, "the restored track, paused")
         host_pids = set(children_of(wd.proc.pid))
         for pid in list(host_pids):

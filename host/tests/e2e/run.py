@@ -49,6 +49,11 @@ def test_single_instance(env, opts):
     check(entries is not None and len(entries) == 1, f"only the running copy's launch counts, got {entries}")
 
 
+NO_TRAY_LINE = "Tray: no notification-area host"
+TRAY_LINE = "Tray: a notification-area host"
+MINIMISED_LINE = "Window closed while no tray is shown: minimised instead of hidden"
+
+
 def test_close_hides(env, opts):
     proc = env.launch()
     env.wait_window("viewable")
@@ -57,6 +62,25 @@ def test_close_hides(env, opts):
     time.sleep(1)
     check(proc.poll() is None, "the host must keep running after a close")
     check(env.window_state() == "unmapped", "the window must stay hidden")
+
+
+def test_close_minimises_without_tray(env, opts):
+    # A desktop with no notification area (stock GNOME): the tray icon cannot be
+    # seen, so closing the window must leave it reachable, minimised, not withdrawn.
+    env.stop_tray_host()
+    proc = env.launch()
+    env.wait_window("viewable")
+    wait_for(lambda: NO_TRAY_LINE in env.log_text(), 20, "the no-tray line in the log")
+    env.close_window()
+    wait_for(lambda: MINIMISED_LINE in env.log_text(), 10, "the close request handled")
+    check(env.window_state() in ("viewable", "iconic"), f"the window must stay reachable, got {env.window_state()}")
+    check(proc.poll() is None, "the host must keep running after a close")
+    # A tray host that comes later (the extension switched on): closing hides in the tray again.
+    env.start_tray_host()
+    wait_for(lambda: TRAY_LINE in env.log_text(), 20, "the tray line in the log")
+    env.close_window()
+    env.wait_window("unmapped", timeout=10)
+    check(proc.poll() is None, "the host keeps running in the tray")
 
 
 def test_assets_served(env, opts):

@@ -8,7 +8,6 @@ Run inside scripts/headless.sh:
   headless.sh -- python3 settings_autostart.py --binary … --xwin … [--fixtures …] [--dist …]"""
 import json
 import sys
-import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
@@ -78,9 +77,7 @@ def test_settings_autostart(env):
     wd = WebDriver(env)
     try:
         wd.wait_loaded()
-        wd.execute(SEED)
-        time.sleep(1)
-        wd.wait_loaded()
+        wd.execute_reload(SEED)
         # The first run registered start at login.
         wait_for(lambda: entry_state(env).endswith(" --autostart"), 20, "the entry written by the first run")
         check(open_settings(wd)["checked"], "the box shows the registered entry")

@@ -57,6 +57,8 @@ TEST(Csp, BuildDefaults) {
   const auto h = build_csp_hosts();
   EXPECT_FALSE(h.api_host.empty());
   EXPECT_EQ(h.posthog_hosts.size(), 2u);
+  // The local stand-in is allowed per executable (development and test builds), never by these settings.
+  EXPECT_TRUE(h.local_service_origin.empty());
   EXPECT_EQ(split_words("  a  b\tc "), (std::vector<std::string>{"a", "b", "c"}));
 }
 

@@ -64,7 +64,10 @@ class FakeWindow : public Window {
     skip_taskbar = skip;
     return true;
   }
-  bool minimize() override { return true; }
+  bool minimize() override {
+    calls.push_back("minimize");
+    return true;
+  }
   bool maximize() override {
     placement.maximized = true;
     return true;
@@ -166,6 +169,7 @@ class FakePlatform : public Platform {
   }
 
   Window* window(const std::string& label) override { return has_window && label == "main" ? &main : nullptr; }
+  bool tray_shown() override { return tray_host; }
   bool create_tray(const std::vector<TrayItem>& menu, TrayHandlers handlers) override {
     tray_menu = menu;
     tray = std::move(handlers);
@@ -201,6 +205,7 @@ class FakePlatform : public Platform {
   bool package_managed = false;
   bool has_window = true;
   bool tray_ok = true;
+  bool tray_host = true;  // a notification-area host shows the tray icon
   FakeWindow main;
   FakeAutostart autostart_;
   std::vector<TrayItem> tray_menu;

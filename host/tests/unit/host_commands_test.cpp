@@ -13,13 +13,18 @@ namespace {
 
 using nlohmann::json;
 
+// The tests' update key (its secret key signs the updater fixtures).
+std::string test_pubkey() {
+  return *read_text(std::filesystem::path(TV_FIXTURES_DIR) / "updater" / "test.pub.b64");
+}
+
 class HostTest : public ::testing::Test {
  protected:
-  HostTest()
+  explicit HostTest(std::string pubkey = test_pubkey())
       : host(platform, http,
              HostOptions{{},
                          "https://r.test/{{target}}",
-                         "",
+                         std::move(pubkey),
                          "tunevara.app",
                          false,
                          nullptr,
@@ -111,6 +116,18 @@ TEST_F(HostTest, OpenerOnlyOpensWebAndMailAddresses) {
   EXPECT_EQ(platform.opened.size(), 3u);
 }
 
+TEST_F(HostTest, CloseHidesInTheTrayOnlyWhereATrayIsShown) {
+  for (const bool tray_host : {true, false}) {
+    platform.tray_host = tray_host;
+    platform.main.visible = true;
+    platform.main.calls.clear();
+    EXPECT_EQ(call("plugin:window|close"), (json{{"ok", nullptr}}));
+    // Without a tray to come back from, the window is minimised: still reachable.
+    EXPECT_EQ(platform.main.calls, (std::vector<std::string>{tray_host ? "hide" : "minimize"})) << tray_host;
+    EXPECT_EQ(platform.main.visible, !tray_host);
+  }
+}
+
 TEST_F(HostTest, ServicesAnswer) {
   EXPECT_EQ(call("plugin:autostart|is_enabled"), (json{{"ok", false}}));
   EXPECT_EQ(call("plugin:autostart|enable"), (json{{"ok", nullptr}}));
@@ -176,6 +193,23 @@ TEST_F(HostTest, PackageManagedCopyAnswersTheCheckWithoutFailing) {
   EXPECT_EQ(v["ok"]["available"], false);
   EXPECT_EQ(v["ok"]["packageManaged"], true);
   EXPECT_EQ(v["ok"]["message"], kPackageManagedText);
+}
+
+// A build without an update key: the check answers at once that updates are off,
+// with the page's text and no error, and asks no server.
+class HostWithoutUpdateKeyTest : public HostTest {
+ protected:
+  HostWithoutUpdateKeyTest() : HostTest("") {}
+};
+
+TEST_F(HostWithoutUpdateKeyTest, UpdateCheckSaysUpdatesAreOffWithoutFailing) {
+  for (int i = 0; i < 2; ++i) {
+    const auto v = call("plugin:updater|check");
+    ASSERT_TRUE(v.contains("ok")) << v;
+    EXPECT_EQ(v["ok"]["available"], false);
+    EXPECT_EQ(v["ok"]["updatesOff"], true);
+    EXPECT_EQ(v["ok"]["message"], kUpdatesOffText);
+  }
 }
 
 }  // namespace

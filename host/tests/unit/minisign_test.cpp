@@ -6,8 +6,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "build_config.hpp"
-
 namespace tv {
 namespace {
 
@@ -34,8 +32,7 @@ TEST(Minisign, PublicKeyForms) {
   EXPECT_EQ(a->key, c->key);
   EXPECT_EQ(a->key_id, c->key_id);
   EXPECT_FALSE(minisign::parse_public_key("garbage"));
-  // The default build setting is the committed test key.
-  EXPECT_TRUE(minisign::parse_public_key(build::kUpdaterPubkey));
+  EXPECT_FALSE(minisign::parse_public_key(""));
 }
 
 TEST(Minisign, VerifiesRealSignatures) {

@@ -275,6 +275,24 @@ TEST_F(UpdaterTest, PackageManagedCopyNeverUpdatesItself) {
   EXPECT_EQ(installed(), "old executable");
 }
 
+TEST_F(UpdaterTest, WithoutAValidKeyUpdatesAreOffAndNothingIsAsked) {
+  serve_manifest(release("0.2.0", fixture("package.bin.minisig")));
+  for (const std::string key : {"", "not a key"}) {
+    auto c = config();
+    c.pubkey = key;
+    Updater updater(platform, http, c);
+    for (int i = 0; i < 2; ++i) {
+      std::optional<CheckOutcome> got;
+      updater.check([&](CheckOutcome outcome) { got = outcome; });
+      ASSERT_TRUE(got) << key;  // answered at once, without a worker
+      EXPECT_TRUE(got->updates_off) << key;
+      EXPECT_FALSE(got->release);
+      EXPECT_FALSE(got->error);
+    }
+  }
+  EXPECT_TRUE(http.requested.empty());
+}
+
 TEST_F(UpdaterTest, DestroyingTheUpdaterMidDownloadEndsItsWorker) {
   HangingHttp hanging;
   bool done_called = false;

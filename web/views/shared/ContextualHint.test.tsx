@@ -1,4 +1,4 @@
-import { fireEvent, render, screen } from '@testing-library/react';
+import { act, fireEvent, render, screen } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
 import { ContextualHint } from './ContextualHint';
 
@@ -24,7 +24,7 @@ describe('contextual hint', () => {
     hint();
     expect(screen.getByRole('button', { name: 'Créer' })).toBeInTheDocument();
     // The tip loads after the first paint.
-    expect(await screen.findByRole('dialog', { name: 'Astuce' }, { timeout: 5000 })).toHaveTextContent('Créez votre première playlist');
+    expect(await screen.findByRole('dialog', { name: 'Astuce' })).toHaveTextContent('Créez votre première playlist');
     const shown = screen.getByRole('button', { name: 'Créer' });
     fireEvent.click(shown);
     expect(localStorage.getItem(KEY)).toBe('true');
@@ -35,13 +35,13 @@ describe('contextual hint', () => {
 
   it('the close button and Escape dismiss it too', async () => {
     const first = hint();
-    fireEvent.click(await screen.findByRole('button', { name: "Fermer l'astuce" }, { timeout: 5000 }));
+    fireEvent.click(await screen.findByRole('button', { name: "Fermer l'astuce" }));
     expect(localStorage.getItem(KEY)).toBe('true');
     first.unmount();
 
     localStorage.removeItem(KEY);
     hint();
-    fireEvent.keyDown(await screen.findByRole('dialog', { name: 'Astuce' }, { timeout: 5000 }), { key: 'Escape' });
+    fireEvent.keyDown(await screen.findByRole('dialog', { name: 'Astuce' }), { key: 'Escape' });
     expect(localStorage.getItem(KEY)).toBe('true');
     expect(screen.queryByRole('dialog', { name: 'Astuce' })).toBeNull();
   });
@@ -53,8 +53,10 @@ describe('contextual hint', () => {
     if (stored) localStorage.setItem(KEY, stored);
     hint(showOn);
     expect(screen.getByRole('button', { name: 'Créer' })).toBeInTheDocument();
-    // Long enough for a lazily loaded tip to have appeared.
-    await new Promise((resolve) => setTimeout(resolve, 300));
+    // Once the tip's module is loaded and every pending render has run, an offered tip would be there.
+    await act(async () => {
+      await import('./ContextualHintTip');
+    });
     expect(screen.queryByRole('dialog')).toBeNull();
   });
 });

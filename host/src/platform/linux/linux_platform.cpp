@@ -155,6 +155,10 @@ bool LinuxPlatform::create_tray(const std::vector<TrayItem>& menu, TrayHandlers 
   return tray_->create(menu, std::move(handlers), data_dir() / "icons");
 }
 
+bool LinuxPlatform::tray_shown() {
+  return tray_ && tray_->shown();
+}
+
 bool LinuxPlatform::notifications_available() {
   static const bool ok = notify_is_initted() || notify_init(std::string(identity::kProductName).c_str());
   return ok;

@@ -41,6 +41,7 @@ class LinuxPlatform : public Platform {
   Window* window(const std::string& label) override;
   std::vector<Monitor> monitors() override;
   bool create_tray(const std::vector<TrayItem>& menu, TrayHandlers handlers) override;
+  bool tray_shown() override;
   Autostart& autostart() override { return *autostart_; }
   void notify(const std::string& title, const std::string& body) override;
   bool notifications_available() override;

@@ -100,6 +100,7 @@ bool Tray::create(const std::vector<TrayItem>& menu, TrayHandlers handlers, cons
     }
   }
   app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_ACTIVE);
+  host_.start();
   return true;
 }
 
