@@ -93,6 +93,17 @@ class Env:
             self.tray_host.terminate()
             self.tray_host.wait(10)
             self.tray_host = None
+            # The bus frees the name once it has read the closed connection: wait for that,
+            # so a host started next cannot still find the watcher.
+            wait_for(lambda: not self.bus_name_has_owner("org.kde.StatusNotifierWatcher"), 10,
+                     "the StatusNotifierWatcher name released")
+
+    def bus_name_has_owner(self, name):
+        out = subprocess.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.DBus",
+                              "--object-path", "/org/freedesktop/DBus", "--method",
+                              "org.freedesktop.DBus.NameHasOwner", name],
+                             env=self.env, capture_output=True, text=True, timeout=10)
+        return "true" in out.stdout
 
     # Files of the host.
     @property
