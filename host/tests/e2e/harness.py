@@ -61,6 +61,7 @@ class Env:
             d.mkdir(parents=True, exist_ok=True)
         self.runtime.chmod(0o700)
         self.procs = []
+        self.hosts = []  # the host processes this test launched
         self.env = dict(os.environ)
         self.env.update({
             "HOME": str(self.home),
@@ -149,6 +150,7 @@ class Env:
         env.update(extra_env or {})
         proc = subprocess.Popen([str(binary or self.binary), *args], env=env, stdout=out, stderr=subprocess.STDOUT)
         self.procs.append(proc)
+        self.hosts.append(proc)
         return proc
 
     def window_state(self):

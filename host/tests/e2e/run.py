@@ -195,7 +195,7 @@ def test_stale_lock(env, opts):
 
 def host_processes(env):
     """PIDs of running hosts started by this test (zombies left out)."""
-    return [p.pid for p in env.procs if p.poll() is None]
+    return [p.pid for p in env.hosts if p.poll() is None]
 
 
 def test_removed_runtime_files(env, opts):

@@ -5,11 +5,15 @@ import { expect, type Page } from '@playwright/test';
 
 const liveRegion = (page: Page, text: RegExp) => page.locator('[id^="DndLiveRegion"]').filter({ hasText: text });
 
-/** Space on the focused handle, then waits until the sorter has picked the row up. */
+/** Space on the focused handle, then waits until the sorter has picked the row up and listens for arrows. */
 export async function pickUp(page: Page): Promise<void> {
   const handle = page.locator(':focus');
   await page.keyboard.press('Space');
   await expect(handle).toHaveAttribute('aria-pressed', 'true');
+  // The keyboard sensor starts listening for arrow keys in a zero-delay timer of its
+  // own, set at pick-up: one more such timer in the page runs after it (timers of
+  // equal delay run in order), so an arrow pressed next is not lost.
+  await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
 }
 
 /** An arrow key, then waits until the sorter has the row over another one (the live
