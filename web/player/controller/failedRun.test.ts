@@ -4,19 +4,12 @@
 import type { Track } from '@/catalog';
 import { useControllerStore } from './controllerStore';
 import { MAX_FAILED_RUN } from './transport';
-import { playerRig, type PlayerRig } from '../testing/playerRig';
+import { playerRig, fakeTimersForRig, type PlayerRig } from '../testing/playerRig';
 import { byId } from '../testing/fixtureTracks';
 
 const LIST: Track[] = [byId(1), byId(2), byId(3)];
 
-beforeEach(() => {
-  vi.useFakeTimers();
-  vi.spyOn(console, 'warn').mockImplementation(() => {});
-});
-afterEach(() => {
-  vi.useRealTimers();
-  vi.restoreAllMocks();
-});
+fakeTimersForRig();
 
 /** The active deck's track fails as a media element reports it: an error, then the end of what it could play. */
 async function failActive(r: PlayerRig): Promise<void> {

@@ -8,20 +8,13 @@ import { useControllerStore } from './controllerStore';
 import { ALL_BANNED_TEXT } from './playRequest';
 import type { PlaybackMode, RepeatMode } from './rules';
 import { SMART_ALL_BANNED_TEXT } from './transport';
-import { playerRig, type PlayerRig } from '../testing/playerRig';
+import { playerRig, fakeTimersForRig, type PlayerRig } from '../testing/playerRig';
 import { byId, fixtureTracks } from '../testing/fixtureTracks';
 
 const LENGTH = 4;
 const ENDS = 8;
 
-beforeEach(() => {
-  vi.useFakeTimers();
-  vi.spyOn(console, 'warn').mockImplementation(() => {});
-});
-afterEach(() => {
-  vi.useRealTimers();
-  vi.restoreAllMocks();
-});
+fakeTimersForRig();
 
 /** Lets the current track run into its end (and any hand-over finish). */
 async function endTrack(r: PlayerRig): Promise<void> {

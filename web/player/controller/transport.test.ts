@@ -3,7 +3,7 @@
 import type { Track } from '@/catalog';
 import { usePlayerStore } from '../store/playerStore';
 import { useControllerStore } from './controllerStore';
-import { playerRig, type PlayerRig } from '../testing/playerRig';
+import { playerRig, fakeTimersForRig, type PlayerRig } from '../testing/playerRig';
 import { byId } from '../testing/fixtureTracks';
 
 const [T1, T2, T3] = [byId(1), byId(2), byId(3)];
@@ -11,14 +11,7 @@ const LIST: Track[] = [T1, T2, T3];
 /** Tracks last 20 s and fade over 2 s: the window opens 2.1 s before the end. */
 const NEAR_END = 17.95;
 
-beforeEach(() => {
-  vi.useFakeTimers();
-  vi.spyOn(console, 'warn').mockImplementation(() => {});
-});
-afterEach(() => {
-  vi.useRealTimers();
-  vi.restoreAllMocks();
-});
+fakeTimersForRig();
 
 type StateName = 'idle' | 'playing' | 'starting' | 'fading' | 'failedStart' | 'failedFetch' | 'endOfList';
 

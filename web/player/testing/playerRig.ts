@@ -185,3 +185,15 @@ export function playerRig(
 }
 
 export type PlayerRig = ReturnType<typeof playerRig>;
+
+/** Fake timers for a test file of the rig, with the controller's warnings kept quiet. */
+export function fakeTimersForRig(): void {
+  beforeEach(() => {
+    vi.useFakeTimers();
+    vi.spyOn(console, 'warn').mockImplementation(() => {});
+  });
+  afterEach(() => {
+    vi.useRealTimers();
+    vi.restoreAllMocks();
+  });
+}
